@@ -1,0 +1,30 @@
+# Framework settings of the plug-in's shared code (the target TARWEN, which
+# both the VST3 module and the tests link).
+target_compile_definitions(TARWEN
+    PUBLIC
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
+
+target_include_directories(TARWEN PUBLIC "${PROJECT_SOURCE_DIR}")
+
+target_link_libraries(TARWEN
+    PUBLIC
+        tarwen_engine
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+        juce::juce_recommended_config_flags)
+
+# Adds the project's own sources to the shared code, with the project's warnings
+# (the framework's module sources in the same target keep their own).
+function(tarwen_plugin_sources)
+    target_sources(TARWEN PRIVATE ${ARGN})
+    get_target_property(warningFlags tarwen_warnings INTERFACE_COMPILE_OPTIONS)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${warningFlags}")
+endfunction()
