@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite under a virtual display.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TARWEN_BUILD_DIR:-$root/build}"
+
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARWEN_BUILD_TESTS=ON
+cmake --build "$build" -j"$(nproc)"
+"$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
