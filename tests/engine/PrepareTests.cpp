@@ -1,0 +1,156 @@
+#include "engine/VoiceEngine.h"
+#include "tests/engine/ReferenceFilters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using reference::sameCoeffs;
+
+class PreparedDesigns : public ::testing::TestWithParam<double>
+{
+protected:
+    void SetUp() override { engine.prepare (GetParam(), 512, 2); }
+
+    VoiceEngine engine;
+};
+
+TEST_P (PreparedDesigns, FixedSectionsFollowTheirFormulas)
+{
+    const double fs = GetParam();
+    using namespace reference;
+
+    EXPECT_TRUE (sameCoeffs (engine.highPass.coeffs, highPass (fs, 80.0, 1.414)));
+    EXPECT_FALSE (sameCoeffs (engine.highPass.coeffs, highPass (fs, 80.0, 1.4142)));
+
+    EXPECT_TRUE (sameCoeffs (engine.nrLowSplit1.coeffs, lowPass (fs, 250.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.nrLowSplit2.coeffs, lowPass (fs, 250.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.nrHighSplit1.coeffs, highPass (fs, 4000.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.nrHighSplit2.coeffs, highPass (fs, 4000.0, 1.4142)));
+    EXPECT_FALSE (sameCoeffs (engine.nrHighSplit1.coeffs, highPass (fs, 4000.0, 1.414)));
+    EXPECT_TRUE (sameCoeffs (engine.nrLowShelf.coeffs, lowShelf (fs, 250.0, 0.0)));
+    EXPECT_TRUE (sameCoeffs (engine.nrHighShelf.coeffs, highShelf (fs, 4000.0, 0.0)));
+
+    EXPECT_TRUE (sameCoeffs (engine.mudDetector.coeffs, bandPass (fs, 354.0, 2.82)));
+    EXPECT_TRUE (sameCoeffs (engine.satLowPass1.coeffs, lowPass (fs, 1500.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.satLowPass2.coeffs, lowPass (fs, 1500.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.satDcBlock.coeffs, firstOrderHighPass (fs, 20.0)));
+    EXPECT_TRUE (sameCoeffs (engine.satToneLowPass.coeffs, lowPass (fs, 6000.0, 1.4142)));
+
+    EXPECT_TRUE (sameCoeffs (engine.presencePeak.coeffs, peak (fs, 3500.0, 0.9, 0.0)));
+    EXPECT_TRUE (sameCoeffs (engine.presenceShelf.coeffs, highShelf (fs, 7000.0, 0.0)));
+    EXPECT_TRUE (sameCoeffs (engine.presenceLowCut.coeffs, peak (fs, 400.0, 1.0, 0.0)));
+
+    EXPECT_TRUE (sameCoeffs (engine.essDetector.coeffs, bandPass (fs, 7071.0, 2.82)));
+    EXPECT_TRUE (sameCoeffs (engine.essReference.coeffs, lowPass (fs, 4000.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.essCut.coeffs, peak (fs, 7071.0, 0.9, 0.0)));
+
+    EXPECT_TRUE (sameCoeffs (engine.harshDetector.coeffs, bandPass (fs, 3162.0, 2.2)));
+    EXPECT_TRUE (sameCoeffs (engine.harshReference.coeffs, lowPass (fs, 1500.0, 1.4142)));
+    EXPECT_TRUE (sameCoeffs (engine.harshCut.coeffs, peak (fs, 3162.0, 1.0, 0.0)));
+
+    // The amount-dependent sections wait for the first-block snap.
+    EXPECT_TRUE (sameCoeffs (engine.warmthShelf.coeffs, BiquadCoeffs {}));
+    EXPECT_TRUE (sameCoeffs (engine.mudCut.coeffs, BiquadCoeffs {}));
+}
+
+TEST_P (PreparedDesigns, TermsRecordsHoldTheirBandwidthRules)
+{
+    const double fs = GetParam();
+    struct Expected
+    {
+        const BiquadTerms& terms;
+        double hz;
+        double (*alpha) (double sinW);
+    };
+    for (const auto& e : { Expected { engine.nrLowShelfTerms, 250.0, [] (double s) { return (s * 0.5) * reference::sqrtTwo; } },
+                           Expected { engine.nrHighShelfTerms, 4000.0, [] (double s) { return (s * 0.5) * reference::sqrtTwo; } },
+                           Expected { engine.mudTerms, 354.0, [] (double s) { return s / 2.82; } },
+                           Expected { engine.essTerms, 7071.0, [] (double s) { return s / 1.8; } },
+                           Expected { engine.harshTerms, 3162.0, [] (double s) { return s * 0.5; } } })
+    {
+        const auto t = reference::termsAt (fs, e.hz);
+        EXPECT_EQ (e.terms.cosW, t.cosW) << e.hz;
+        EXPECT_EQ (e.terms.sinW, t.sinW) << e.hz;
+        EXPECT_EQ (e.terms.alpha, e.alpha (t.sinW)) << e.hz;
+    }
+
+    // The running redesigns from terms give what a full design would.
+    EXPECT_TRUE (sameCoeffs (makePeak (engine.mudTerms, -3.0), reference::peak (fs, 354.0, 1.41, -3.0)));
+    EXPECT_TRUE (sameCoeffs (makePeak (engine.essTerms, -7.0), reference::peak (fs, 7071.0, 0.9, -7.0)));
+    EXPECT_TRUE (sameCoeffs (makePeak (engine.harshTerms, -2.0), reference::peak (fs, 3162.0, 1.0, -2.0)));
+    EXPECT_TRUE (sameCoeffs (makeLowShelf (engine.nrLowShelfTerms, -6.0), reference::lowShelf (fs, 250.0, -6.0)));
+    EXPECT_TRUE (sameCoeffs (makeHighShelf (engine.nrHighShelfTerms, 4.0), reference::highShelf (fs, 4000.0, 4.0)));
+}
+
+TEST_P (PreparedDesigns, SmoothingCoefficientsFollowTheirTimeConstants)
+{
+    const double fs = GetParam();
+    using reference::onePole;
+    EXPECT_EQ (engine.rampStep, static_cast<float> (1.0 / (fs * 0.03)));
+    EXPECT_EQ (engine.nrPowerCoeff, onePole (fs, 0.05));
+    EXPECT_EQ (engine.nrAttackCoeff, onePole (fs, 0.001));
+    EXPECT_EQ (engine.nrReleaseCoeff, onePole (fs, 0.08));
+    EXPECT_EQ (engine.compDetectCoeff, onePole (fs, 0.01));
+    EXPECT_EQ (engine.compAttackCoeff, onePole (fs, 0.005));
+    EXPECT_EQ (engine.compReleaseCoeff, onePole (fs, 0.15));
+    EXPECT_EQ (engine.gateRiseCoeff, onePole (fs, 0.005));
+    EXPECT_EQ (engine.gateFallCoeff, onePole (fs, 0.3));
+    EXPECT_EQ (engine.mudRiseCoeff, onePole (fs, 0.01));
+    EXPECT_EQ (engine.mudFallCoeff, onePole (fs, 0.1));
+    EXPECT_EQ (engine.essPowerCoeff, onePole (fs, 0.005));
+    EXPECT_EQ (engine.essAttackCoeff, onePole (fs, 0.0005));
+    EXPECT_EQ (engine.essReleaseCoeff, onePole (fs, 0.06));
+    EXPECT_EQ (engine.harshPowerCoeff, onePole (fs, 0.005));
+    EXPECT_EQ (engine.harshAttackCoeff, onePole (fs, 0.0005));
+    EXPECT_EQ (engine.harshReleaseCoeff, onePole (fs, 0.06));
+    EXPECT_EQ (engine.levelCoeff, onePole (fs, 3.0));
+    EXPECT_EQ (engine.limiterReleaseCoeff, onePole (fs, 0.05));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, PreparedDesigns, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0));
+
+struct WindowCase
+{
+    double rate;
+    int nrWindow;
+    int nrHold;
+    int meterWindow;
+};
+
+class WindowLengths : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+TEST_P (WindowLengths, RoundHalvesAwayFromZeroAndNeverFallBelowOne)
+{
+    const auto expected = GetParam();
+    VoiceEngine engine;
+    engine.prepare (expected.rate, 512, 2);
+    EXPECT_EQ (engine.nrWindowLength, expected.nrWindow);
+    EXPECT_EQ (engine.nrHoldLength, expected.nrHold);
+    EXPECT_EQ (engine.meterWindowLength, expected.meterWindow);
+    EXPECT_EQ (engine.nrWindowCounter, -expected.nrWindow);
+}
+
+std::string rateName (const ::testing::TestParamInfo<WindowCase>& c) { return "Hz" + std::to_string (static_cast<int> (c.param.rate)); }
+
+INSTANTIATE_TEST_SUITE_P (Rates, WindowLengths,
+                          ::testing::Values (WindowCase { 22050.0, 2205, 662, 221 }, WindowCase { 11025.0, 1103, 331, 110 },
+                                             WindowCase { 44100.0, 4410, 1323, 441 }, WindowCase { 48000.0, 4800, 1440, 480 },
+                                             WindowCase { 96000.0, 9600, 2880, 960 }, WindowCase { 49.9, 5, 1, 1 },
+                                             WindowCase { 40.0, 4, 1, 1 }),
+                          rateName);
+
+TEST (PreparedEngine, StoresItsArgumentsAndArmsTheSnap)
+{
+    VoiceEngine engine;
+    engine.firstBlock = false;
+    engine.prepare (44100.0, 1024, 1);
+    EXPECT_EQ (engine.sampleRate, 44100.0);
+    EXPECT_EQ (engine.blockSize, 1024);
+    EXPECT_EQ (engine.numChannels, 1);
+    EXPECT_TRUE (engine.firstBlock);
+    EXPECT_TRUE (engine.noiseStageEnabled);
+}
+} // namespace
