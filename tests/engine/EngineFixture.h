@@ -114,6 +114,15 @@ inline VoiceEngine preparedEngine (double sampleRate, const VoiceEngine::KnobVal
 // Takes the always-on input high-pass out, so later stages see the test signal as made.
 inline void bypassHighPass (VoiceEngine& engine) { engine.highPass.coeffs = BiquadCoeffs {}; }
 
+// Every amount at 0, noise stage off and the high-pass out: only the limiter and
+// the meter act, and they leave signals within the ceiling as they are.
+inline VoiceEngine transparentEngine (double sampleRate)
+{
+    auto engine = preparedEngine (sampleRate, amounts (0, 0, 0, 0));
+    bypassHighPass (engine);
+    return engine;
+}
+
 // Feeds numSamples of the source through the engine in blocks of blockSize.
 inline void run (VoiceEngine& engine, const Source& source, int numChannels, std::int64_t numSamples,
                  int blockSize = 256, const Observer& observe = {})
