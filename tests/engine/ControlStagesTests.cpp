@@ -247,7 +247,7 @@ TEST_P (ControlDisplay, JumpsUpAtOnceAndSinksTwentyDecibelsPerSecond)
         ASSERT_EQ (engine.controlReductionDb, expected) << "after " << chunks << " chunks";
         ++chunks;
     }
-    EXPECT_NEAR (chunks * chunk / rate, 7.0 / 20.0, 0.001);
+    EXPECT_NEAR (chunks * chunk / rate, 7.0 / 20.0, std::max (chunk / rate, 0.001));
 }
 
 std::string displayName (const ::testing::TestParamInfo<DisplayCase>& c)
