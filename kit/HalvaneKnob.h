@@ -58,6 +58,7 @@ public:
 
     // Upper bound of the value text's height; never below 10.
     void setValueTextHeight (float height);
+    float getValueTextHeight() const noexcept { return valueTextHeight; }
 
     juce::Colour accentColour() const;
     juce::String valueText() const;

@@ -24,33 +24,78 @@ TypefaceReleaser::~TypefaceReleaser()
 
 namespace
 {
-void loadInto (juce::Typeface::Ptr& holder, const char* data, int size)
+// True when the data holds a complete table directory of a single TrueType or
+// OpenType font with the tables every face needs. JUCE 7 on Linux crashes on
+// font data that FreeType cannot open, so nothing less reaches it.
+bool isReadableFontFile (const void* data, size_t size)
+{
+    if (data == nullptr || size < 12)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto version = juce::ByteOrder::bigEndianInt (bytes);
+    if (version != 0x00010000u && version != juce::ByteOrder::bigEndianInt ("true")
+        && version != juce::ByteOrder::bigEndianInt ("OTTO"))
+        return false;
+
+    const size_t numTables = juce::ByteOrder::bigEndianShort (bytes + 4);
+    if (numTables == 0 || 12 + 16 * numTables > size)
+        return false;
+
+    juce::StringArray tags;
+    for (size_t i = 0; i < numTables; ++i)
+    {
+        const auto* entry = bytes + 12 + 16 * i;
+        const size_t offset = juce::ByteOrder::bigEndianInt (entry + 8);
+        const size_t length = juce::ByteOrder::bigEndianInt (entry + 12);
+        if (offset > size || length > size - offset)
+            return false;
+        tags.add (juce::String (entry, 4));
+    }
+
+    for (const auto* required : { "head", "hhea", "hmtx", "maxp", "cmap" })
+        if (! tags.contains (required))
+            return false;
+
+    return (tags.contains ("glyf") && tags.contains ("loca")) || tags.contains ("CFF ");
+}
+} // namespace
+
+void loadTypefaceInto (juce::Typeface::Ptr& holder, const void* data, size_t size)
 {
     if (releaserInstance == nullptr)
         releaserInstance = new TypefaceReleaser();
 
-    holder = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    holder = isReadableFontFile (data, size) ? juce::Typeface::createSystemTypefaceFor (data, size) : nullptr;
+
+    // A typeface that could not be read has no name (JUCE 7 still returns an
+    // object for it): hold nothing, so the getters fall back to a system face.
+    if (holder != nullptr && holder->getName().isEmpty())
+        holder = nullptr;
 }
-} // namespace
 
 void loadRegularTypeface()
 {
-    loadInto (regularTypeface(), BinaryData::NotoSansJPSubset_ttf, BinaryData::NotoSansJPSubset_ttfSize);
+    loadTypefaceInto (regularTypeface(), BinaryData::NotoSansJPSubset_ttf,
+                      static_cast<size_t> (BinaryData::NotoSansJPSubset_ttfSize));
 }
 
 void loadBoldTypeface()
 {
-    loadInto (boldTypeface(), BinaryData::NotoSansJPBoldSubset_ttf, BinaryData::NotoSansJPBoldSubset_ttfSize);
+    loadTypefaceInto (boldTypeface(), BinaryData::NotoSansJPBoldSubset_ttf,
+                      static_cast<size_t> (BinaryData::NotoSansJPBoldSubset_ttfSize));
 }
 
 void loadMonoTypeface()
 {
-    loadInto (monoTypeface(), BinaryData::JetBrainsMonoRegular_ttf, BinaryData::JetBrainsMonoRegular_ttfSize);
+    loadTypefaceInto (monoTypeface(), BinaryData::JetBrainsMonoRegular_ttf,
+                      static_cast<size_t> (BinaryData::JetBrainsMonoRegular_ttfSize));
 }
 
 void loadMonoBoldTypeface()
 {
-    loadInto (monoBoldTypeface(), BinaryData::JetBrainsMonoBoldSubset_ttf, BinaryData::JetBrainsMonoBoldSubset_ttfSize);
+    loadTypefaceInto (monoBoldTypeface(), BinaryData::JetBrainsMonoBoldSubset_ttf,
+                      static_cast<size_t> (BinaryData::JetBrainsMonoBoldSubset_ttfSize));
 }
 } // namespace detail
 

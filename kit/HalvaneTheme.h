@@ -38,6 +38,10 @@ struct TypefaceReleaser : juce::DeletedAtShutdown
 // The live releaser, owned by the framework's shutdown list; null when none.
 extern TypefaceReleaser* releaserInstance;
 
+// Makes a typeface from font file data into a holder; an unreadable file
+// leaves the holder empty. The first load registers the releaser.
+void loadTypefaceInto (juce::Typeface::Ptr& holder, const void* data, size_t size);
+
 void loadRegularTypeface();
 void loadBoldTypeface();
 void loadMonoTypeface();
