@@ -172,6 +172,149 @@ TEST (NoiseReduction, HoldDelaysTheReleaseByThirtyMilliseconds)
     EXPECT_EQ (engine.nrHoldLength, 1323);
 }
 
+// The stage written out once more from its rules, for a stereo signal at a fixed amount.
+struct ReferenceNoiseReduction
+{
+    ReferenceNoiseReduction (double fs, float amount)
+        : lowSplit1 { reference::lowPass (fs, 250.0, 1.4142) }, lowSplit2 { reference::lowPass (fs, 250.0, 1.4142) },
+          highSplit1 { reference::highPass (fs, 4000.0, 1.4142) }, highSplit2 { reference::highPass (fs, 4000.0, 1.4142) },
+          lowShelf { reference::lowShelf (fs, 250.0, 0.0) }, highShelf { reference::highShelf (fs, 4000.0, 0.0) },
+          sampleRate (fs), noise (amount), powerCoeff (reference::onePole (fs, 0.05)), attack (reference::onePole (fs, 0.001)),
+          release (reference::onePole (fs, 0.08)), windowLength (static_cast<int> (std::lround (fs * 0.1))),
+          holdLength (static_cast<int> (std::lround (fs * 0.03))), counter (-windowLength)
+    {
+    }
+
+    void process (float* x, bool tick8)
+    {
+        float peak[3] = {};
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float low = lowSplit2.process (lowSplit1.process (x[ch], ch), ch);
+            const float high = highSplit2.process (highSplit1.process (x[ch], ch), ch);
+            const float bands[3] = { low, (x[ch] - low) - high, high };
+            for (int b = 0; b < 3; ++b)
+                peak[b] = std::max (peak[b], bands[b] * bands[b]);
+        }
+        float level[3], threshold[3];
+        for (int b = 0; b < 3; ++b)
+        {
+            power[b] += (1.0f - powerCoeff) * (peak[b] - power[b]);
+            level[b] = 10.0f * std::log10 (std::max (1e-24f, power[b]));
+            if (counter >= 0 && level[b] < windowMin[b])
+                windowMin[b] = level[b];
+            const float floorDb = filled > 0 ? floors[b] : counter < 0 ? -240.0f : windowMin[b];
+            threshold[b] = std::min (floorDb, -33.0f) + 10.0f;
+        }
+        if (++counter >= windowLength)
+        {
+            counter = 0;
+            filled = std::min (filled + 1, 30);
+            for (int b = 0; b < 3; ++b)
+            {
+                history[b][index] = windowMin[b];
+                windowMin[b] = 1e9f;
+                floors[b] = *std::min_element (history[b], history[b] + filled);
+            }
+            index = (index + 1) % 30;
+        }
+
+        float gain[3];
+        for (int b = 0; b < 3; ++b)
+        {
+            const float target = std::min (2.0f * std::max (threshold[b] - level[b], 0.0f), 20.0f * noise);
+            if (reduction[b] > target)
+            {
+                reduction[b] += (1.0f - attack) * (target - reduction[b]);
+                hold[b] = holdLength;
+            }
+            else if (hold[b] > 0)
+                --hold[b];
+            else
+                reduction[b] += (1.0f - release) * (target - reduction[b]);
+            gain[b] = std::pow (10.0f, -reduction[b] / 20.0f);
+        }
+        if (tick8)
+        {
+            const double lowDb = reduction[1] - reduction[0];
+            const double highDb = reduction[1] - reduction[2];
+            if (std::abs (lowDb - lowShelfDb) > 0.0001)
+            {
+                lowShelfDb = lowDb;
+                lowShelf.c = reference::lowShelf (sampleRate, 250.0, lowDb);
+            }
+            if (std::abs (highDb - highShelfDb) > 0.0001)
+            {
+                highShelfDb = highDb;
+                highShelf.c = reference::highShelf (sampleRate, 4000.0, highDb);
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            x[ch] = highShelf.process (lowShelf.process (x[ch], ch), ch) * gain[1];
+
+        const float total = (power[0] + power[1]) + power[2];
+        if (total < 1e-24f)
+            display = 0.0f;
+        else
+        {
+            const float left = ((gain[0] * gain[0] * power[0] + gain[1] * gain[1] * power[1]) + gain[2] * gain[2] * power[2]) / total;
+            display = std::max (0.0f, -10.0f * std::log10 (std::max (1e-24f, left)));
+        }
+    }
+
+    reference::Section lowSplit1, lowSplit2, highSplit1, highSplit2, lowShelf, highShelf;
+    double sampleRate;
+    float noise, powerCoeff, attack, release;
+    int windowLength, holdLength, counter;
+    int filled = 0, index = 0;
+    float power[3] {}, windowMin[3] { 1e9f, 1e9f, 1e9f }, history[3][30] {}, floors[3] {}, reduction[3] {};
+    int hold[3] {};
+    double lowShelfDb = 0.0, highShelfDb = 0.0;
+    float display = 0.0f;
+};
+
+TEST (NoiseReduction, StageFollowsItsRulesOnEverySample)
+{
+    const double fs = 48000.0;
+    auto engine = noiseEngine (fs, 70.0f);
+    ReferenceNoiseReduction expected (fs, 0.7f);
+
+    // Bands that speak and pause in turn over a quiet hiss: floors, holds and shelves all move.
+    const auto low = sine (fs, 120.0, 1.0f);
+    const auto mid = sine (fs, 1000.0, 1.0f);
+    const auto high = sine (fs, 8000.0, 1.0f);
+    const auto hiss = whiteNoise (0.002f, 5);
+    AudioBlock block (2, 1);
+    float largestDisplay = 0.0f;
+    for (std::int64_t i = 0; i < 96000; ++i)
+    {
+        const auto phrase = (i / 7200) % 4;
+        float x[2];
+        for (int ch = 0; ch < 2; ++ch)
+            x[ch] = (phrase == 1 ? 0.2f : 0.0f) * low (ch, i) + (phrase == 2 ? 0.2f : 0.0f) * mid (ch, i)
+                    + (phrase != 0 ? 0.05f : 0.0f) * high (ch, i) + hiss (ch, i);
+        block[0][0] = x[0];
+        block[1][0] = x[1];
+        engine.process (block.channels(), 2, 1);
+        expected.process (x, (i + 1) % 8 == 0);
+
+        ASSERT_EQ (block[0][0], x[0]) << i;
+        ASSERT_EQ (block[1][0], x[1]) << i;
+        ASSERT_EQ (engine.noiseReductionDb, expected.display) << i;
+        ASSERT_EQ (engine.nrLowShelfDb, expected.lowShelfDb) << i;
+        ASSERT_EQ (engine.nrHighShelfDb, expected.highShelfDb) << i;
+        largestDisplay = std::max (largestDisplay, expected.display);
+    }
+    EXPECT_EQ (engine.nrWindowsFilled, expected.filled);
+    for (int b = 0; b < 3; ++b)
+    {
+        EXPECT_EQ (engine.nrFloorDb[b], expected.floors[b]) << b;
+        EXPECT_EQ (engine.nrBandReductionDb[b], expected.reduction[b]) << b;
+    }
+    EXPECT_NE (expected.lowShelfDb, 0.0);
+    EXPECT_GT (largestDisplay, 1.0f);
+}
+
 class NoiseWindows : public ::testing::TestWithParam<double>
 {
 };

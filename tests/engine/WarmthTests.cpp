@@ -85,6 +85,72 @@ TEST (Warmth, AtZeroLeavesTheChunkBitIdenticalAndFreezesItsState)
     }
 }
 
+TEST (Warmth, StageFollowsShelfMudCutAndSaturationOnEverySample)
+{
+    const double fs = 48000.0;
+    const float w = 0.8f;
+    auto engine = preparedEngine (fs, amounts (w * 100.0f, 0, 0, 0));
+    bypassHighPass (engine);
+
+    reference::Section shelf { reference::lowShelf (fs, 200.0, 5.0 * static_cast<double> (w)) };
+    reference::Section detector { reference::bandPass (fs, 354.0, 2.82) };
+    reference::Section cut { reference::peak (fs, 354.0, 1.41, 0.0) };
+    reference::Section lowPass1 { reference::lowPass (fs, 1500.0, 1.4142) };
+    reference::Section lowPass2 { reference::lowPass (fs, 1500.0, 1.4142) };
+    reference::Section dcBlock { reference::firstOrderHighPass (fs, 20.0) };
+    reference::Section tone { reference::lowPass (fs, 6000.0, 1.4142) };
+    const float rise = reference::onePole (fs, 0.01);
+    const float fall = reference::onePole (fs, 0.1);
+    float mudPower = 0.0f;
+    double cutDb = 0.0;
+    double deepestCutDb = 0.0;
+
+    // A low-mid tone that swells and fades moves the cut both ways.
+    const auto mud = sine (fs, 354.0, 1.0f);
+    const auto air = whiteNoise (0.02f, 77);
+    AudioBlock block (2, 1);
+    for (std::int64_t i = 0; i < 24000; ++i)
+    {
+        const float swell = i < 16000 ? 0.4f * static_cast<float> (std::sin (3.14159265358979323846 * static_cast<double> (i) / 16000.0)) : 0.0f;
+        const float in[2] = { swell * mud (0, i) + air (0, i), 0.5f * swell * mud (1, i) - air (1, i) };
+        block[0][0] = in[0];
+        block[1][0] = in[1];
+        engine.process (block.channels(), 2, 1);
+
+        float shelved[2];
+        float m = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            shelved[ch] = shelf.process (in[ch], ch);
+            const float d = detector.process (shelved[ch], ch);
+            m = std::max (m, d * d);
+        }
+        mudPower += (1.0f - (m > mudPower ? rise : fall)) * (m - mudPower);
+        if ((i + 1) % 32 == 0)
+        {
+            const float mudDb = mudPower > 1e-24f ? 10.0f * std::log10 (mudPower) : -120.0f;
+            const double g = static_cast<double> (w * std::clamp ((mudDb + 30.0f) / 12.0f, 0.0f, 1.0f)) * -4.0;
+            if (std::abs (g - cutDb) > 0.0001)
+            {
+                cutDb = g;
+                deepestCutDb = std::min (deepestCutDb, g);
+                cut.c = reference::peak (fs, 354.0, 1.41, g);
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float u = cut.process (shelved[ch], ch);
+            const float s = std::clamp (lowPass2.process (lowPass1.process (u, ch), ch), -1.0f, 1.0f);
+            const float v = tone.process (dcBlock.process (0.3f * ((s * s) * s) + 0.12f * (s * s), ch), ch);
+            ASSERT_EQ (block[ch][0], v * w + u) << "channel " << ch << " sample " << i;
+        }
+        ASSERT_EQ (engine.mudPower, mudPower) << i;
+        ASSERT_EQ (engine.mudCutDb, cutDb) << i;
+    }
+    EXPECT_LT (deepestCutDb, -2.0);
+    EXPECT_GT (cutDb, deepestCutDb);
+}
+
 // --- Mud cut ----------------------------------------------------------------
 
 class MudCut : public ::testing::TestWithParam<float>
