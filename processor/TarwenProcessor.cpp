@@ -1,5 +1,7 @@
 #include "processor/TarwenProcessor.h"
 
+#include "editor/TarwenEditor.h"
+
 namespace
 {
 constexpr float fallbackAmount = 40.0f;
@@ -77,7 +79,7 @@ bool TarwenProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TarwenProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarwenEditor (*this);
 }
 
 bool TarwenProcessor::hasEditor() const { return true; }

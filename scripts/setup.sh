@@ -22,3 +22,16 @@ if ((${#missing[@]})); then
     sudo_if_needed apt-get update -q
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The editor's tests run once in an English and once in a Japanese locale.
+locales_missing=0
+for locale in en_US.UTF-8 ja_JP.UTF-8; do
+    if ! grep -qx "${locale} UTF-8" /etc/locale.gen; then
+        echo "${locale} UTF-8" | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+        locales_missing=1
+    fi
+    locale -a | grep -qix "${locale%%.*}.utf8" || locales_missing=1
+done
+if ((locales_missing)); then
+    sudo_if_needed locale-gen
+fi
