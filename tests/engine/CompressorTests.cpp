@@ -31,16 +31,7 @@ TEST (Compressor, AtControlZeroPassesTheChunkAndLeavesTheGateArrayAlone)
     engine.voiceGate = 0.7f;
     std::fill (std::begin (engine.voiceGateBuf), std::end (engine.voiceGateBuf), 0.123f);
 
-    AudioBlock block (2, 1000);
-    const auto noise = whiteNoise (0.5f, 1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, 1000);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.5f, 1), 2, 1000)));
     EXPECT_EQ (engine.compPower, 0.01f);
     EXPECT_EQ (engine.compGainDb, -3.0f);
     EXPECT_EQ (engine.voiceGate, 0.7f);

@@ -43,16 +43,7 @@ TEST (ControlStages, AtControlZeroLeaveTheChunkAndTheirValuesAlone)
     engine.controlReductionDb = 4.0f;
     const auto before = engine;
 
-    AudioBlock block (2, 1000);
-    const auto noise = whiteNoise (0.5f, 13);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, 1000);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.5f, 13), 2, 1000)));
     EXPECT_EQ (engine.harshPower, 0.01f);
     EXPECT_EQ (engine.harshRefPower, before.harshRefPower);
     EXPECT_EQ (engine.harshReductionDb, 2.0f) << "the tamer holds its cut, unlike the de-esser";

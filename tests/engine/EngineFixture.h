@@ -2,6 +2,8 @@
 
 #include "engine/VoiceEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +91,28 @@ inline Source whiteNoise (float amplitude, unsigned seed)
         std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
         return uniform (*generator);
     };
+}
+
+inline AudioBlock blockOf (const Source& source, int numChannels, int numSamples)
+{
+    AudioBlock block (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            block[ch][static_cast<size_t> (i)] = source (ch, i);
+    return block;
+}
+
+// Processes a copy of the input in one call and checks that no sample changed.
+inline ::testing::AssertionResult passesUnchanged (VoiceEngine& engine, const AudioBlock& input)
+{
+    AudioBlock block = input;
+    engine.process (block.channels(), block.numChannels(), block.numSamples());
+    for (int ch = 0; ch < block.numChannels(); ++ch)
+        for (size_t i = 0; i < block[ch].size(); ++i)
+            if (block[ch][i] != input[ch][i])
+                return ::testing::AssertionFailure() << "channel " << ch << " sample " << i << " changed from " << input[ch][i]
+                                                     << " to " << block[ch][i];
+    return ::testing::AssertionSuccess();
 }
 
 inline VoiceEngine::KnobValues amounts (float warmth, float presence, float control, float noise)

@@ -31,11 +31,7 @@ TEST_P (Chunking, BlockIsCutIntoChunksOf256)
     byBlock.setKnobs (amounts (100, 40, 0, 0));
     auto byChunk = byBlock;
 
-    AudioBlock blockInput (2, blockSamples);
-    auto source = whiteNoise (0.3f, 11);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : blockInput[ch])
-            s = source (ch, 0);
+    auto blockInput = blockOf (whiteNoise (0.3f, 11), 2, blockSamples);
     AudioBlock chunkInput = blockInput;
 
     byBlock.process (blockInput.channels(), 2, blockSamples);
@@ -79,12 +75,8 @@ TEST (Chunking, ChunkSizeDoesNotChangeTheSound)
 {
     auto whole = preparedEngine (48000.0, amounts (80, 90, 70, 60), true);
     auto single = whole;
-    std::vector<float> wholeOut, singleOut;
     const auto source = mix (sine (48000.0, 7071.0, 0.3f), whiteNoise (0.2f, 3));
-    AudioBlock input (2, 4000);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4000; ++i)
-            input[ch][static_cast<size_t> (i)] = source (ch, i);
+    auto input = blockOf (source, 2, 4000);
     AudioBlock other = input;
 
     whole.process (input.channels(), 2, 4000);

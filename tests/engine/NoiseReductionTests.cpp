@@ -15,16 +15,6 @@ VoiceEngine noiseEngine (double fs, float noise, bool enabled = true)
     return engine;
 }
 
-AudioBlock noiseBlock (float amplitude, unsigned seed, int samples)
-{
-    AudioBlock block (2, samples);
-    const auto noise = whiteNoise (amplitude, seed);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
-    return block;
-}
-
 // Band tones at speech level in the low, mid and high band.
 Source speechBands (double fs)
 {
@@ -36,12 +26,7 @@ TEST (NoiseReduction, DisabledStageChangesNothing)
     auto engine = noiseEngine (48000.0, 100.0f, false);
     engine.noiseReductionDb = 3.0f;
     const auto before = engine;
-    auto block = noiseBlock (0.5f, 3, 2000);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, 2000);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.5f, 3), 2, 2000)));
     EXPECT_EQ (engine.noiseReductionDb, 0.0f);
     EXPECT_EQ (engine.nrWindowCounter, before.nrWindowCounter);
     EXPECT_EQ (engine.nrBandPower[1], 0.0f);
@@ -58,12 +43,7 @@ TEST (NoiseReduction, AtAmountZeroPassesTheChunkButKeepsTracking)
     engine.nrHoldCounter[1] = 7;
     engine.noiseReductionDb = 2.0f;
     const int samples = 3 * engine.nrWindowLength + 10;
-    auto block = noiseBlock (0.3f, 8, samples);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, samples);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.3f, 8), 2, samples)));
     EXPECT_EQ (engine.noiseReductionDb, 0.0f);
     EXPECT_EQ (engine.nrBandReductionDb[1], 4.0f);
     EXPECT_EQ (engine.nrHoldCounter[1], 7);

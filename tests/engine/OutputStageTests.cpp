@@ -14,19 +14,10 @@ class Limiter : public ::testing::TestWithParam<double>
 TEST_P (Limiter, SignalWithinTheCeilingPassesBitIdentical)
 {
     auto engine = transparentEngine (GetParam());
-    const auto noise = whiteNoise (ceiling, 21);
-    AudioBlock block (2, 4096);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
+    auto block = blockOf (whiteNoise (ceiling, 21), 2, 4096);
     block[0][100] = ceiling;
     block[1][200] = -ceiling;
-    const AudioBlock input = block;
-
-    engine.process (block.channels(), 2, 4096);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, block));
     EXPECT_EQ (engine.limiterGain, 1.0f);
 }
 

@@ -20,34 +20,41 @@ TEST_P (PreparedDesigns, FixedSectionsFollowTheirFormulas)
     const double fs = GetParam();
     using namespace reference;
 
-    EXPECT_TRUE (sameCoeffs (engine.highPass.coeffs, highPass (fs, 80.0, 1.414)));
+    struct Design
+    {
+        const char* name;
+        const Biquad& section;
+        BiquadCoeffs expected;
+    };
+    const Design designs[] = {
+        { "highPass", engine.highPass, highPass (fs, 80.0, 1.414) },
+        { "nrLowSplit1", engine.nrLowSplit1, lowPass (fs, 250.0, 1.4142) },
+        { "nrLowSplit2", engine.nrLowSplit2, lowPass (fs, 250.0, 1.4142) },
+        { "nrHighSplit1", engine.nrHighSplit1, highPass (fs, 4000.0, 1.4142) },
+        { "nrHighSplit2", engine.nrHighSplit2, highPass (fs, 4000.0, 1.4142) },
+        { "nrLowShelf", engine.nrLowShelf, lowShelf (fs, 250.0, 0.0) },
+        { "nrHighShelf", engine.nrHighShelf, highShelf (fs, 4000.0, 0.0) },
+        { "mudDetector", engine.mudDetector, bandPass (fs, 354.0, 2.82) },
+        { "satLowPass1", engine.satLowPass1, lowPass (fs, 1500.0, 1.4142) },
+        { "satLowPass2", engine.satLowPass2, lowPass (fs, 1500.0, 1.4142) },
+        { "satDcBlock", engine.satDcBlock, firstOrderHighPass (fs, 20.0) },
+        { "satToneLowPass", engine.satToneLowPass, lowPass (fs, 6000.0, 1.4142) },
+        { "presencePeak", engine.presencePeak, peak (fs, 3500.0, 0.9, 0.0) },
+        { "presenceShelf", engine.presenceShelf, highShelf (fs, 7000.0, 0.0) },
+        { "presenceLowCut", engine.presenceLowCut, peak (fs, 400.0, 1.0, 0.0) },
+        { "essDetector", engine.essDetector, bandPass (fs, 7071.0, 2.82) },
+        { "essReference", engine.essReference, lowPass (fs, 4000.0, 1.4142) },
+        { "essCut", engine.essCut, peak (fs, 7071.0, 0.9, 0.0) },
+        { "harshDetector", engine.harshDetector, bandPass (fs, 3162.0, 2.2) },
+        { "harshReference", engine.harshReference, lowPass (fs, 1500.0, 1.4142) },
+        { "harshCut", engine.harshCut, peak (fs, 3162.0, 1.0, 0.0) },
+    };
+    for (const auto& design : designs)
+        EXPECT_TRUE (sameCoeffs (design.section.coeffs, design.expected)) << design.name;
+
+    // The input high-pass has its own damping, the band splits theirs.
     EXPECT_FALSE (sameCoeffs (engine.highPass.coeffs, highPass (fs, 80.0, 1.4142)));
-
-    EXPECT_TRUE (sameCoeffs (engine.nrLowSplit1.coeffs, lowPass (fs, 250.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.nrLowSplit2.coeffs, lowPass (fs, 250.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.nrHighSplit1.coeffs, highPass (fs, 4000.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.nrHighSplit2.coeffs, highPass (fs, 4000.0, 1.4142)));
     EXPECT_FALSE (sameCoeffs (engine.nrHighSplit1.coeffs, highPass (fs, 4000.0, 1.414)));
-    EXPECT_TRUE (sameCoeffs (engine.nrLowShelf.coeffs, lowShelf (fs, 250.0, 0.0)));
-    EXPECT_TRUE (sameCoeffs (engine.nrHighShelf.coeffs, highShelf (fs, 4000.0, 0.0)));
-
-    EXPECT_TRUE (sameCoeffs (engine.mudDetector.coeffs, bandPass (fs, 354.0, 2.82)));
-    EXPECT_TRUE (sameCoeffs (engine.satLowPass1.coeffs, lowPass (fs, 1500.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.satLowPass2.coeffs, lowPass (fs, 1500.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.satDcBlock.coeffs, firstOrderHighPass (fs, 20.0)));
-    EXPECT_TRUE (sameCoeffs (engine.satToneLowPass.coeffs, lowPass (fs, 6000.0, 1.4142)));
-
-    EXPECT_TRUE (sameCoeffs (engine.presencePeak.coeffs, peak (fs, 3500.0, 0.9, 0.0)));
-    EXPECT_TRUE (sameCoeffs (engine.presenceShelf.coeffs, highShelf (fs, 7000.0, 0.0)));
-    EXPECT_TRUE (sameCoeffs (engine.presenceLowCut.coeffs, peak (fs, 400.0, 1.0, 0.0)));
-
-    EXPECT_TRUE (sameCoeffs (engine.essDetector.coeffs, bandPass (fs, 7071.0, 2.82)));
-    EXPECT_TRUE (sameCoeffs (engine.essReference.coeffs, lowPass (fs, 4000.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.essCut.coeffs, peak (fs, 7071.0, 0.9, 0.0)));
-
-    EXPECT_TRUE (sameCoeffs (engine.harshDetector.coeffs, bandPass (fs, 3162.0, 2.2)));
-    EXPECT_TRUE (sameCoeffs (engine.harshReference.coeffs, lowPass (fs, 1500.0, 1.4142)));
-    EXPECT_TRUE (sameCoeffs (engine.harshCut.coeffs, peak (fs, 3162.0, 1.0, 0.0)));
 
     // The amount-dependent sections wait for the first-block snap.
     EXPECT_TRUE (sameCoeffs (engine.warmthShelf.coeffs, BiquadCoeffs {}));

@@ -8,15 +8,6 @@ namespace
 using namespace engine_test;
 using reference::sameCoeffs;
 
-AudioBlock blockOf (const Source& source, int channels, int samples)
-{
-    AudioBlock block (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            block[ch][static_cast<size_t> (i)] = source (ch, i);
-    return block;
-}
-
 std::vector<Biquad*> presenceSections (VoiceEngine& e)
 {
     return { &e.presencePeak, &e.presenceShelf, &e.presenceLowCut, &e.essDetector, &e.essReference, &e.essCut };
@@ -32,12 +23,7 @@ TEST (Presence, AtZeroLeavesTheChunkBitIdenticalAndReadsNoReduction)
     // Jump the ramp to 0 without a move, so no redesign is pending.
     engine.presence = { 0.0f, 0.0f };
     auto frozen = engine;
-    auto block = blockOf (whiteNoise (0.5f, 4), 2, 1024);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, 1024);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.5f, 4), 2, 1024)));
     EXPECT_EQ (engine.deEssReductionDb, 0.0f);
     EXPECT_EQ (engine.essPower, frozen.essPower);
     EXPECT_EQ (engine.essRefPower, frozen.essRefPower);

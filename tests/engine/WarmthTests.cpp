@@ -19,11 +19,7 @@ TEST_P (HighPass, RunsOnEverySampleWithAllAmountsAtZero)
     const double fs = GetParam();
     reference::Section expected { reference::highPass (fs, 80.0, 1.414) };
     auto fresh = preparedEngine (fs, amounts (0, 0, 0, 0));
-    AudioBlock block (2, 3000);
-    const auto noise = whiteNoise (0.4f, 23);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
+    auto block = blockOf (whiteNoise (0.4f, 23), 2, 3000);
     const AudioBlock input = block;
     fresh.process (block.channels(), 2, 3000);
     for (size_t i = 0; i < 3000; ++i)
@@ -63,16 +59,7 @@ TEST (Warmth, AtZeroLeavesTheChunkBitIdenticalAndFreezesItsState)
     ASSERT_EQ (engine.warmth.current, 0.0f);
 
     auto frozen = engine;
-    AudioBlock block (2, 2048);
-    const auto noise = whiteNoise (0.5f, 2);
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto& s : block[ch])
-            s = noise (ch, 0);
-    const AudioBlock input = block;
-    engine.process (block.channels(), 2, 2048);
-
-    EXPECT_EQ (block[0], input[0]);
-    EXPECT_EQ (block[1], input[1]);
+    EXPECT_TRUE (passesUnchanged (engine, blockOf (whiteNoise (0.5f, 2), 2, 2048)));
     EXPECT_EQ (engine.mudPower, frozen.mudPower);
     EXPECT_EQ (engine.mudCutDb, frozen.mudCutDb);
     const auto now = warmthSections (engine);
