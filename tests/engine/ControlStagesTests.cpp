@@ -90,6 +90,62 @@ TEST_P (HarshnessTamer, UpperMidsWellBelowTheLowEndAreLeftAlone)
 
 INSTANTIATE_TEST_SUITE_P (Amounts, HarshnessTamer, ::testing::Values (1.0f, 0.5f));
 
+TEST (HarshnessTamer, FollowsItsDetectorsAndCutOnEverySample)
+{
+    const double fs = 48000.0;
+    auto engine = controlEngine (fs, 100.0f);
+    holdCompressor (engine, -30.0, -6.0f, 1.0f);
+    engine.levelCoeff = 1.0f;
+
+    const float power = reference::onePole (fs, 0.005);
+    const float attack = reference::onePole (fs, 0.0005);
+    const float release = reference::onePole (fs, 0.06);
+    reference::Section detector { reference::bandPass (fs, 3162.0, 2.2) };
+    reference::Section below { reference::lowPass (fs, 1500.0, 1.4142) };
+    reference::Section cut { reference::peak (fs, 3162.0, 1.0, 0.0) };
+
+    // Upper mids that swell over a fading low end, then stop.
+    const auto harsh = sine (fs, 3162.0, 1.0f);
+    const auto body = sine (fs, 250.0, 1.0f);
+    float hPower = 0.0f, rPower = 0.0f, reduction = 0.0f, largest = 0.0f;
+    AudioBlock block (2, 1);
+    for (std::int64_t i = 0; i < 24000; ++i)
+    {
+        const float t = static_cast<float> (i) / 24000.0f;
+        const float x = i < 16000 ? 0.3f * t * harsh (0, i) + 0.3f * (1.0f - t) * body (0, i) : 0.0f;
+        const float in[2] = { x, -0.7f * x };
+        block[0][0] = in[0];
+        block[1][0] = in[1];
+        engine.process (block.channels(), 2, 1);
+
+        float pS = 0.0f, pR = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float s = detector.process (in[ch], ch);
+            const float r = below.process (in[ch], ch);
+            pS = std::max (pS, s * s);
+            pR = std::max (pR, r * r);
+        }
+        hPower += (1.0f - power) * (pS - hPower);
+        rPower += (1.0f - power) * (pR - rPower);
+        const float hDb = hPower > 1e-24f ? 10.0f * std::log10 (hPower) : -240.0f;
+        const float rDb = rPower > 1e-24f ? 10.0f * std::log10 (rPower) : -240.0f;
+        const float target = std::clamp ((hDb + 36.0f) / 6.0f, 0.0f, 1.0f) * std::clamp ((hDb - rDb + 6.0f) / 6.0f, 0.0f, 1.0f) * (6.0f * 1.0f);
+        reduction += (1.0f - (target > reduction ? attack : release)) * (target - reduction);
+        if ((i + 1) % 8 == 0)
+            cut.c = reference::peak (fs, 3162.0, 1.0, -static_cast<double> (reduction));
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (block[ch][0], cut.process (in[ch], ch)) << "channel " << ch << " sample " << i;
+        ASSERT_EQ (engine.harshPower, hPower) << i;
+        ASSERT_EQ (engine.harshRefPower, rPower) << i;
+        ASSERT_EQ (engine.harshReductionDb, reduction) << i;
+        largest = std::max (largest, reduction);
+    }
+    EXPECT_GT (largest, 3.0f);
+    EXPECT_LT (reduction, largest / 4.0f) << "released after the stop";
+}
+
 TEST (HarshnessTamer, SilenceReleasesTheCutWithSixtyMilliseconds)
 {
     auto engine = controlEngine (48000.0, 100.0f);
