@@ -56,6 +56,7 @@ RepaintLog::RepaintLog (juce::Component& c) : component (c)
     // Repaint requests only travel through visible components.
     component.setVisible (true);
     component.setCachedComponentImage (new RecordingImage (component, areas));
+    areas.clear(); // installing the hook repaints once
 }
 
 RepaintLog::~RepaintLog()
@@ -82,10 +83,10 @@ DesktopWindow::~DesktopWindow()
     component.removeFromDesktop();
 }
 
-void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys buttons)
+void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys buttons, int millisecondsLater)
 {
-    // Events a little apart, so that two presses do not count as a double-click.
-    time += 1000;
+    // By default events a second apart, so that two presses are no double-click.
+    time += millisecondsLater;
     component.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
                                            juce::MouseInputSource::defaultPressure,
                                            juce::MouseInputSource::defaultOrientation, time);
@@ -95,6 +96,16 @@ void DesktopWindow::moveTo (juce::Point<float> position)  { send (position, {});
 void DesktopWindow::press (juce::Point<float> position)   { send (position, juce::ModifierKeys::leftButtonModifier); }
 void DesktopWindow::dragTo (juce::Point<float> position)  { send (position, juce::ModifierKeys::leftButtonModifier); }
 void DesktopWindow::release (juce::Point<float> position) { send (position, {}); }
+
+void DesktopWindow::doubleClick (juce::Point<float> position)
+{
+    send (position, {});
+    for (int click = 0; click < 2; ++click)
+    {
+        send (position, juce::ModifierKeys::leftButtonModifier, 50);
+        send (position, {}, 50);
+    }
+}
 
 void DesktopWindow::scrollWheel (juce::Point<float> position, float deltaY)
 {

@@ -62,9 +62,10 @@ public:
     void dragTo (juce::Point<float> position);
     void release (juce::Point<float> position);
     void scrollWheel (juce::Point<float> position, float deltaY);
+    void doubleClick (juce::Point<float> position);
 
 private:
-    void send (juce::Point<float> position, juce::ModifierKeys buttons);
+    void send (juce::Point<float> position, juce::ModifierKeys buttons, int millisecondsLater = 1000);
 
     juce::Component& component;
     juce::int64 time;

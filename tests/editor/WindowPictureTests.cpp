@@ -5,6 +5,7 @@
 #include "editor/LanguageChoice.h"
 #include "kit/InfoBar.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ExpectedTexts.h"
 #include "tests/editor/PixelChecks.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,12 @@ TEST_F (WindowPicture, ShowsTheLanguageOfThisProcess)
     EXPECT_EQ (open.child<InfoBar> ("infoBar").getDisplayedText(),
                inLanguage ("ノブにマウスを乗せると、何が良くなるかをここに出します",
                            "Hover over a knob to see what it improves."));
+}
+
+TEST_F (WindowPicture, HintsAreTheTextsOfThisLanguage)
+{
+    for (const auto& hint : ExpectedTexts::hints)
+        EXPECT_EQ (TarwenEditor::hintText (hint.key), inLanguage (hint.japanese, hint.english)) << hint.key;
 }
 
 TEST_F (WindowPicture, BackdropHasScanLinesRailsAndPanelLines)
