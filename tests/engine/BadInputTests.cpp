@@ -17,6 +17,10 @@ enum class Signal
     noiseThenSilence
 };
 
+const char* const signalNames[] = { "Silence", "FullScaleNoise", "PositiveDc", "NegativeDc", "NoiseThenSilence" };
+
+void PrintTo (Signal signal, std::ostream* out) { *out << signalNames[static_cast<int> (signal)]; }
+
 Source sourceFor (Signal signal, double fs)
 {
     switch (signal)
@@ -100,8 +104,7 @@ TEST_P (BadInput, EveryStateAndSampleStaysFiniteAndWithinTheCeiling)
 
 std::string badInputName (const ::testing::TestParamInfo<BadInputCase>& c)
 {
-    static const char* const names[] = { "Silence", "FullScaleNoise", "PositiveDc", "NegativeDc", "NoiseThenSilence" };
-    return names[static_cast<int> (std::get<2> (c.param))] + std::string ("Hz") + std::to_string (static_cast<int> (std::get<0> (c.param)))
+    return signalNames[static_cast<int> (std::get<2> (c.param))] + std::string ("Hz") + std::to_string (static_cast<int> (std::get<0> (c.param)))
            + "Block" + std::to_string (std::get<1> (c.param));
 }
 

@@ -37,6 +37,8 @@ struct ZeroDbDesign
     BiquadCoeffs coeffs;
 };
 
+void PrintTo (const ZeroDbDesign& c, std::ostream* out) { *out << "name " << c.name; }
+
 std::string designName (const ::testing::TestParamInfo<ZeroDbDesign>& design) { return design.param.name; }
 
 class ZeroDbDesigns : public ::testing::TestWithParam<ZeroDbDesign>
@@ -94,6 +96,8 @@ struct FlushCase
     double coefficient;   // the state a unit input leaves behind
     double expectedState;
 };
+
+void PrintTo (const FlushCase& c, std::ostream* out) { *out << "coefficient " << c.coefficient << ", expectedState " << c.expectedState; }
 
 class StateFlush : public ::testing::TestWithParam<FlushCase>
 {

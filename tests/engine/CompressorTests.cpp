@@ -91,6 +91,8 @@ struct CurveCase
     float expectedGainDb;
 };
 
+void PrintTo (const CurveCase& c, std::ostream* out) { *out << "levelDb " << c.levelDb << ", control " << c.control << ", expectedGainDb " << c.expectedGainDb; }
+
 class StaticCurve : public ::testing::TestWithParam<CurveCase>
 {
 };
@@ -122,6 +124,8 @@ struct GateCase
     double levelDb;
     float expectedGate;
 };
+
+void PrintTo (const GateCase& c, std::ostream* out) { *out << "levelDb " << c.levelDb << ", expectedGate " << c.expectedGate; }
 
 class VoiceGate : public ::testing::TestWithParam<GateCase>
 {

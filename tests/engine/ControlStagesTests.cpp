@@ -205,6 +205,8 @@ struct LevelCase
     double outputDb;
 };
 
+void PrintTo (const LevelCase& c, std::ostream* out) { *out << "inputDb " << c.inputDb << ", restingGainDb " << c.restingGainDb << ", outputDb " << c.outputDb; }
+
 class LevellerRest : public ::testing::TestWithParam<LevelCase>
 {
 };
@@ -263,6 +265,8 @@ struct DisplayCase
     double rate;
     int chunk;
 };
+
+void PrintTo (const DisplayCase& c, std::ostream* out) { *out << "rate " << c.rate << ", chunk " << c.chunk; }
 
 class ControlDisplay : public ::testing::TestWithParam<DisplayCase>
 {

@@ -18,6 +18,8 @@ struct ChunkCase
     std::vector<int> chunkCounts;
 };
 
+void PrintTo (const ChunkCase& c, std::ostream* out) { *out << "blockSamples " << c.blockSamples; }
+
 class Chunking : public ::testing::TestWithParam<ChunkCase>
 {
 };
@@ -102,6 +104,8 @@ struct RampCase
     float to;
     int samples;
 };
+
+void PrintTo (const RampCase& c, std::ostream* out) { *out << "rate " << c.rate << ", from " << c.from << ", to " << c.to << ", samples " << c.samples; }
 
 class RampTravel : public ::testing::TestWithParam<RampCase>
 {
@@ -339,6 +343,8 @@ struct ClampCase
     float expected;
 };
 
+void PrintTo (const ClampCase& c, std::ostream* out) { *out << "raw " << c.raw << ", expected " << c.expected; }
+
 class KnobClamping : public ::testing::TestWithParam<ClampCase>
 {
 };
@@ -546,6 +552,8 @@ struct EmptyCall
     int numChannels;
     int numSamples;
 };
+
+void PrintTo (const EmptyCall& c, std::ostream* out) { *out << "nullChannels " << c.nullChannels << ", numChannels " << c.numChannels << ", numSamples " << c.numSamples; }
 
 class IgnoredCalls : public ::testing::TestWithParam<EmptyCall>
 {

@@ -84,6 +84,8 @@ struct MeterCase
     int blockSize;
 };
 
+void PrintTo (const MeterCase& c, std::ostream* out) { *out << "rate " << c.rate << ", blockSize " << c.blockSize; }
+
 class MeterClimb : public ::testing::TestWithParam<MeterCase>
 {
 };

@@ -125,6 +125,8 @@ struct WindowCase
     int meterWindow;
 };
 
+void PrintTo (const WindowCase& c, std::ostream* out) { *out << "rate " << c.rate << ", nrWindow " << c.nrWindow << ", nrHold " << c.nrHold << ", meterWindow " << c.meterWindow; }
+
 class WindowLengths : public ::testing::TestWithParam<WindowCase>
 {
 };

@@ -228,6 +228,8 @@ struct ShapeCase
     float drive;
 };
 
+void PrintTo (const ShapeCase& c, std::ostream* out) { *out << "input " << c.input << ", drive " << c.drive; }
+
 class Saturation : public ::testing::TestWithParam<ShapeCase>
 {
 };
