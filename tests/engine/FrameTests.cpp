@@ -270,6 +270,23 @@ TEST (RedesignFlags, WarmthFlagsEveryTickWhileMovingAndOnceAfterTheLastMove)
             expected.push_back (i);
     EXPECT_EQ (warmthRedesigns (trace), expected);
     EXPECT_FALSE (engine.warmthDirty);
+
+    // The last redesign used the final value.
+    EXPECT_EQ (engine.warmth.current, 0.6f);
+    EXPECT_TRUE (sameCoeffs (engine.warmthShelf.coeffs, reference::lowShelf (48000.0, 200.0, 5.0 * static_cast<double> (0.6f))));
+}
+
+TEST (RedesignFlags, PresenceSectionsEndDesignedForTheFinalValue)
+{
+    auto engine = preparedEngine (48000.0, amounts (0, 30, 0, 0));
+    engine.setKnobs (amounts (0, 55, 0, 0));
+    traceFrame (engine, 600);
+
+    const double p = 0.55f;
+    EXPECT_EQ (engine.presence.current, 0.55f);
+    EXPECT_TRUE (sameCoeffs (engine.presencePeak.coeffs, reference::peak (48000.0, 3500.0, 0.9, 5.0 * p)));
+    EXPECT_TRUE (sameCoeffs (engine.presenceShelf.coeffs, reference::highShelf (48000.0, 7000.0, 4.0 * p)));
+    EXPECT_TRUE (sameCoeffs (engine.presenceLowCut.coeffs, reference::peak (48000.0, 400.0, 1.0, -3.0 * p)));
 }
 
 TEST (RedesignFlags, LastMoveOnATickFlagsThatTickAndTheNext)

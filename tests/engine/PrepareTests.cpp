@@ -7,6 +7,41 @@ namespace
 {
 using reference::sameCoeffs;
 
+TEST (ConstructedEngine, StartsAtItsDefaultsWithIdentitySections)
+{
+    VoiceEngine engine;
+    EXPECT_EQ (engine.knobs.warmth, 40.0f);
+    EXPECT_EQ (engine.knobs.presence, 40.0f);
+    EXPECT_EQ (engine.knobs.control, 50.0f);
+    EXPECT_EQ (engine.knobs.noise, 30.0f);
+    EXPECT_EQ (engine.warmth.current, 0.4f);
+    EXPECT_EQ (engine.presence.target, 0.4f);
+    EXPECT_EQ (engine.control.current, 0.5f);
+    EXPECT_EQ (engine.noise.target, 0.3f);
+    EXPECT_EQ (engine.sampleRate, 48000.0);
+    EXPECT_EQ (engine.blockSize, 512);
+    EXPECT_EQ (engine.numChannels, 2);
+    EXPECT_EQ (engine.rampStep, 0.0f);
+    EXPECT_TRUE (engine.firstBlock);
+    EXPECT_TRUE (engine.noiseStageEnabled);
+    EXPECT_EQ (engine.limiterGain, 1.0f);
+    EXPECT_EQ (engine.meterWindowLength, 480);
+    EXPECT_EQ (engine.levelPower, 0.015848933f);
+    EXPECT_EQ (engine.nrWindowMin[2], 1e9f);
+    EXPECT_EQ (engine.deEssReductionDb, 0.0f);
+    EXPECT_EQ (engine.noiseReductionDb, 0.0f);
+    EXPECT_EQ (engine.controlReductionDb, 0.0f);
+    EXPECT_EQ (engine.outputMeanSquare, 0.0f);
+    for (const auto* terms : { &engine.nrLowShelfTerms, &engine.mudTerms, &engine.harshTerms })
+    {
+        EXPECT_EQ (terms->cosW, 1.0);
+        EXPECT_EQ (terms->sinW, 0.0);
+        EXPECT_EQ (terms->alpha, 0.0);
+    }
+    for (const auto* section : { &engine.highPass, &engine.warmthShelf, &engine.essCut, &engine.harshCut })
+        EXPECT_TRUE (sameCoeffs (section->coeffs, BiquadCoeffs {}));
+}
+
 class PreparedDesigns : public ::testing::TestWithParam<double>
 {
 protected:
