@@ -149,6 +149,40 @@ TEST_F (ThemeTest, UiFacesHoldTheJapaneseCharacters)
     }
 }
 
+// A sheet of the four faces with Japanese and English texts, to look at.
+TEST_F (ThemeTest, FacesDrawJapaneseAndEnglishTexts)
+{
+    FontLoader loader;
+    const juce::String japanese = juce::String::fromUTF8 (
+        "\xe5\xa3\xb0\xe3\x81\x8c\xe7\xb4\xb0\xe3\x81\x84\xe3\x83\xbb"
+        "\xe8\xbb\xbd\xe3\x81\x84\xe3\x80\x81\xe3\x82\xb5\xe8\xa1\x8c\xe3\x80\x82"); // 声が細い・軽い、サ行。
+    struct Row { juce::Font font; juce::String text; };
+    const Row rows[] = { { font (20.0f), japanese + " Hover over a knob" },
+                         { boldFont (20.0f), "TARWEN " + japanese },
+                         { monoFont (20.0f), juce::String::fromUTF8 ("VOICE \xc2\xb7 CHANNEL \xc2\xb7 TW-1 v1.2.0") },
+                         { monoBoldFont (20.0f), "WARMTH PRESENCE AUTO PRO 0123456789" } };
+
+    juce::Image image (juce::Image::ARGB, 520, 40 * 4, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        g.setColour (juce::Colours::white);
+        for (int i = 0; i < 4; ++i)
+        {
+            g.setFont (rows[i].font);
+            g.drawText (rows[i].text, 8, 40 * i, 504, 40, juce::Justification::centredLeft, false);
+        }
+    }
+    kittest::savePng (image, "theme_faces");
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto inked = kittest::boundsOfPixels (image.getClippedImage ({ 0, 40 * i, 520, 40 }),
+                                                    [] (juce::Colour c) { return c.getBrightness() > 0.5f; });
+        EXPECT_GT (inked.getWidth(), 200) << "row " << i;
+    }
+}
+
 TEST_F (ThemeTest, BoldFallsBackToTheRegularFaceWithTheBoldFlag)
 {
     detail::loadRegularTypeface();
