@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace
 {
 using namespace engine_test;
@@ -486,28 +484,28 @@ TEST (Reset, ClearsRunningStateAndKeepsSettings)
         for (const float slot : engine.nrMinHistory[b])
             EXPECT_EQ (slot, 0.0f);
     }
-    EXPECT_EQ (engine.noiseReductionDb, 0.0f);
-    EXPECT_EQ (engine.compPower, 0.0f);
-    EXPECT_EQ (engine.compGainDb, 0.0f);
-    EXPECT_EQ (engine.voiceGate, 0.0f);
-    EXPECT_EQ (engine.mudPower, 0.0f);
+    struct Cleared
+    {
+        const char* name;
+        float value;
+    };
+    for (const auto& [name, value] : { Cleared { "noiseReductionDb", engine.noiseReductionDb }, Cleared { "compPower", engine.compPower },
+                                       Cleared { "compGainDb", engine.compGainDb }, Cleared { "voiceGate", engine.voiceGate },
+                                       Cleared { "mudPower", engine.mudPower }, Cleared { "essPower", engine.essPower },
+                                       Cleared { "essRefPower", engine.essRefPower }, Cleared { "deEssReductionDb", engine.deEssReductionDb },
+                                       Cleared { "harshPower", engine.harshPower }, Cleared { "harshRefPower", engine.harshRefPower },
+                                       Cleared { "harshReductionDb", engine.harshReductionDb }, Cleared { "levelGainDb", engine.levelGainDb },
+                                       Cleared { "controlReductionDb", engine.controlReductionDb },
+                                       Cleared { "outputMeanSquare", engine.outputMeanSquare } })
+        EXPECT_EQ (value, 0.0f) << name;
     EXPECT_EQ (engine.mudCutDb, 0.0);
-    EXPECT_EQ (engine.essPower, 0.0f);
-    EXPECT_EQ (engine.essRefPower, 0.0f);
-    EXPECT_EQ (engine.deEssReductionDb, 0.0f);
-    EXPECT_EQ (engine.harshPower, 0.0f);
-    EXPECT_EQ (engine.harshRefPower, 0.0f);
-    EXPECT_EQ (engine.harshReductionDb, 0.0f);
     EXPECT_EQ (engine.levelPower, static_cast<float> (std::pow (10.0, -1.8)));
-    EXPECT_EQ (engine.levelGainDb, 0.0f);
-    EXPECT_EQ (engine.controlReductionDb, 0.0f);
     EXPECT_EQ (engine.limiterGain, 1.0f);
     EXPECT_EQ (engine.meterCounter, 0);
     EXPECT_EQ (engine.meterIndex, 0);
     EXPECT_EQ (engine.meterAccumulator, 0.0);
     for (const double slot : engine.meterHistory)
         EXPECT_EQ (slot, 0.0);
-    EXPECT_EQ (engine.outputMeanSquare, 0.0f);
     EXPECT_TRUE (engine.firstBlock);
     EXPECT_FALSE (engine.warmthDirty);
     EXPECT_FALSE (engine.presenceDirty);
@@ -606,10 +604,8 @@ TEST (Channels, MonoChunkTouchesOnlyChannelZeroAndSoundsLikeIdenticalStereo)
     auto stereo = mono;
     const auto source = mix (sine (48000.0, 7071.0, 0.2f), whiteNoise (0.1f, 9));
 
-    AudioBlock monoBlock (2, 3000);
-    for (int i = 0; i < 3000; ++i)
-        monoBlock[0][static_cast<size_t> (i)] = source (0, i);
-    std::fill (monoBlock[1].begin(), monoBlock[1].end(), 0.5f);
+    // Channel 1 holds a constant that a mono run must not touch.
+    auto monoBlock = blockOf ([&] (int ch, std::int64_t i) { return ch == 0 ? source (0, i) : 0.5f; }, 2, 3000);
     AudioBlock stereoBlock (2, 3000);
     stereoBlock[0] = monoBlock[0];
     stereoBlock[1] = monoBlock[0];
@@ -631,10 +627,7 @@ TEST (Channels, ChannelsTwoAndUpAreChangedOnlyByTheLimiter)
     auto stereo = quad;
     const auto voice = mix (sine (48000.0, 300.0, 0.02f), whiteNoise (0.01f, 4));
 
-    AudioBlock quadBlock (4, 6000);
-    for (int ch = 0; ch < 4; ++ch)
-        for (int i = 0; i < 6000; ++i)
-            quadBlock[ch][static_cast<size_t> (i)] = ch < 2 ? voice (ch, i) : 0.3f * static_cast<float> (ch - 1);
+    auto quadBlock = blockOf ([&] (int ch, std::int64_t i) { return ch < 2 ? voice (ch, i) : 0.3f * static_cast<float> (ch - 1); }, 4, 6000);
     // A full-scale click on channel 3 near the end pulls the linked limiter down.
     quadBlock[3][5000] = 1.0f;
     AudioBlock stereoBlock (2, 6000);
