@@ -10,9 +10,11 @@
 
 namespace juce
 {
-// The options record from which JUCE 8 builds a Font. It converts implicitly
-// to a Font, so `juce::Font (juce::FontOptions (...).withHeight (h))` reads as
-// it does with JUCE 8. An empty name means the default sans-serif face.
+// The options record from which JUCE 8 builds a Font, with the members this
+// project uses (no underline, kerning, scale or fallback options). It converts
+// implicitly to a Font, so `juce::Font (juce::FontOptions (...).withHeight (h))`
+// reads as it does with JUCE 8. An empty name means the default sans-serif face.
+// JUCE 7 knows only its legacy font metrics, so such fonts measure with those.
 class FontOptions
 {
 public:
