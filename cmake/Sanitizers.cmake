@@ -1,0 +1,28 @@
+# Sanitizer builds of everything, the framework's module sources included
+# (they compile inside our targets). Use one build directory per sanitizer.
+#
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer too)
+#   thread   ThreadSanitizer
+#   fuzzer   address + undefined with libFuzzer's coverage (clang only);
+#            adds the fuzz targets under tests/fuzz
+set(TARWEN_SANITIZER "" CACHE STRING "Sanitizer build: address, thread, fuzzer or empty")
+set_property(CACHE TARWEN_SANITIZER PROPERTY STRINGS "" address thread fuzzer)
+
+if(TARWEN_SANITIZER STREQUAL "")
+    return()
+elseif(TARWEN_SANITIZER STREQUAL "address")
+    set(tarwenSanitizerFlags -fsanitize=address,undefined)
+elseif(TARWEN_SANITIZER STREQUAL "thread")
+    set(tarwenSanitizerFlags -fsanitize=thread)
+elseif(TARWEN_SANITIZER STREQUAL "fuzzer")
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TARWEN_SANITIZER=fuzzer needs clang (CC=clang CXX=clang++)")
+    endif()
+    set(tarwenSanitizerFlags -fsanitize=fuzzer-no-link,address,undefined)
+else()
+    message(FATAL_ERROR "Unknown TARWEN_SANITIZER '${TARWEN_SANITIZER}' (address, thread or fuzzer)")
+endif()
+
+# A finding must fail the test, not scroll past in its output.
+add_compile_options(${tarwenSanitizerFlags} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+add_link_options(${tarwenSanitizerFlags})
