@@ -163,6 +163,15 @@ void OnScreenHost::doubleClick (juce::Point<int> position)
     mouseUp (position);
 }
 
+void OnScreenHost::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    eventTime += 1000;
+    mouseDown (from);
+    for (int step = 1; step <= 10; ++step)
+        mouseDown (from + (to - from) * step / 10); // moves with the button held
+    mouseUp (to);
+}
+
 void OnScreenHost::pressKey (const juce::KeyPress& key)
 {
     root.getPeer()->handleKeyPress (key);

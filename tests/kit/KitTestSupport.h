@@ -55,6 +55,7 @@ public:
     void mouseUp (juce::Point<int> position);
     void click (juce::Point<int> position);
     void doubleClick (juce::Point<int> position);
+    void drag (juce::Point<int> from, juce::Point<int> to);
 
     void pressKey (const juce::KeyPress& key);
     void type (const juce::String& text);

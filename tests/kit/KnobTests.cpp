@@ -280,4 +280,25 @@ TEST_F (KnobPaint, DisabledKnobPaintsTheSame)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ (enabled.getPixelAt (x, y), disabled.getPixelAt (x, y)) << x << ", " << y;
 }
+TEST (OnScreenKnob, TurnsByVerticalDragAndIgnoresItWhenDisabled)
+{
+    kittest::OnScreenHost host (300, 300);
+    HalvaneKnob knob (HalvaneTheme::Accent::violet);
+    knob.setBounds (50, 50, 150, 150);
+    knob.setRange (0.0, 100.0, 1.0);
+    knob.setValue (40.0, juce::dontSendNotification);
+    host.content().addAndMakeVisible (knob);
+
+    host.drag ({ 125, 125 }, { 125, 60 });
+    EXPECT_GT (knob.getValue(), 40.0) << "dragging up turns it up";
+    const auto raised = knob.getValue();
+
+    host.drag ({ 125, 60 }, { 125, 200 });
+    EXPECT_LT (knob.getValue(), raised) << "dragging down turns it down";
+
+    knob.setValue (40.0, juce::dontSendNotification);
+    knob.setEnabled (false);
+    host.drag ({ 125, 125 }, { 125, 60 });
+    EXPECT_DOUBLE_EQ (knob.getValue(), 40.0);
+}
 } // namespace
