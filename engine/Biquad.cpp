@@ -1,13 +1,25 @@
 #include "engine/Biquad.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double sqrtTwo = 1.4142135623730951;
 
+// A section designed at or above half the sample rate is unstable. At low
+// sample rates the design frequency is held safely below it; at 16 kHz and up
+// every frequency of the engine lies below the bound and is used as it is.
+constexpr double highestDesignFraction = 0.45;
+
+double designFrequency (double sampleRate, double frequencyHz) noexcept
+{
+    return std::min (frequencyHz, highestDesignFraction * sampleRate);
+}
+
 BiquadTerms termsWithoutAlpha (double sampleRate, double frequencyHz) noexcept
 {
-    const double w0 = (2.0 * pi * frequencyHz) / sampleRate;
+    const double w0 = (2.0 * pi * designFrequency (sampleRate, frequencyHz)) / sampleRate;
     BiquadTerms terms;
     terms.cosW = std::cos (w0);
     terms.sinW = std::sin (w0);
@@ -107,7 +119,7 @@ BiquadCoeffs makeHighShelf (const BiquadTerms& t, double gainDb) noexcept
 BiquadCoeffs makeFirstOrderHighPass (double sampleRate, double frequencyHz) noexcept
 {
     // Bilinear transform with pre-warping.
-    const double k = std::tan (((2.0 * pi * frequencyHz) / sampleRate) * 0.5);
+    const double k = std::tan (((2.0 * pi * designFrequency (sampleRate, frequencyHz)) / sampleRate) * 0.5);
     const double b0 = 1.0 / (1.0 + k);
     return { b0, -b0, 0.0, (k - 1.0) * b0, 0.0 };
 }

@@ -1,6 +1,8 @@
 #include "engine/VoiceEngine.h"
 #include "engine/EngineMath.h"
 
+#include <initializer_list>
+
 using namespace engine_math;
 
 bool stepToward (float& current, float target, float step) noexcept
@@ -123,18 +125,45 @@ void VoiceEngine::designPresence (double p) noexcept
     presenceLowCut.coeffs = makePeak (sampleRate, 400.0, 1.0, -3.0 * p);
 }
 
+namespace
+{
+// Amount on the 0..100 scale to a ramp target in 0..1; a NaN amount counts as 0
+// (it would otherwise send the ramp off without end).
+float rampTarget (float amount) noexcept
+{
+    const float target = clamp (amount / 100.0f, 0.0f, 1.0f);
+    return std::isnan (target) ? 0.0f : target;
+}
+
+bool allFinite (std::initializer_list<double> values) noexcept
+{
+    return std::all_of (values.begin(), values.end(), [] (double value) { return std::isfinite (value); });
+}
+
+void silenceNonFiniteSamples (float* const* channels, int numChannels, int start, int count) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (float* sample = channels[ch] + start; sample != channels[ch] + start + count; ++sample)
+            if (! std::isfinite (*sample))
+                *sample = 0.0f;
+}
+} // namespace
+
 void VoiceEngine::setKnobs (const KnobValues& k) noexcept
 {
     knobs = k;
-    warmth.target = clamp (k.warmth / 100.0f, 0.0f, 1.0f);
-    presence.target = clamp (k.presence / 100.0f, 0.0f, 1.0f);
-    control.target = clamp (k.control / 100.0f, 0.0f, 1.0f);
-    noise.target = clamp (k.noise / 100.0f, 0.0f, 1.0f);
+    warmth.target = rampTarget (k.warmth);
+    presence.target = rampTarget (k.presence);
+    control.target = rampTarget (k.control);
+    noise.target = rampTarget (k.noise);
 
-    if (! firstBlock)
-        return;
+    if (firstBlock)
+        snapToTargets();
+}
 
-    // First block after a reset: no ramp travel, amount-dependent sections designed now.
+// First block after a reset: no ramp travel, amount-dependent sections designed now.
+void VoiceEngine::snapToTargets() noexcept
+{
     firstBlock = false;
     for (auto* ramp : { &warmth, &presence, &control, &noise })
         ramp->current = ramp->target;
@@ -160,6 +189,9 @@ void VoiceEngine::processChunk (float* const* channels, int numChannelsToProcess
 {
     const int filtered = std::min (numChannelsToProcess, 2);
 
+    // A glitch upstream must not poison the filters: non-finite input is silence.
+    silenceNonFiniteSamples (channels, numChannelsToProcess, start, count);
+
     runRamps (count);
     runHighPass (channels, filtered, start, count);
     runNoiseReduction (channels, filtered, start, count);
@@ -169,8 +201,39 @@ void VoiceEngine::processChunk (float* const* channels, int numChannelsToProcess
     runDeEsser (channels, filtered, start, count);
     runHarshnessTamer (channels, filtered, start, count);
     runLeveller (channels, filtered, start, count);
+
+    // Enormous finite input can still overflow inside the chain.
+    silenceNonFiniteSamples (channels, numChannelsToProcess, start, count);
     runLimiterAndMeter (channels, numChannelsToProcess, start, count);
     updateControlDisplay (count);
+
+    // A non-finite state never decays by itself: start again from silence.
+    if (! stateIsFinite())
+    {
+        reset();
+        snapToTargets();
+    }
+}
+
+bool VoiceEngine::stateIsFinite() const noexcept
+{
+    const Biquad* sections[] = { &highPass, &nrLowSplit1, &nrLowSplit2, &nrHighSplit1, &nrHighSplit2, &nrLowShelf,
+                                 &nrHighShelf, &warmthShelf, &mudDetector, &mudCut, &satLowPass1, &satLowPass2,
+                                 &satDcBlock, &satToneLowPass, &presencePeak, &presenceShelf, &presenceLowCut,
+                                 &essDetector, &essReference, &essCut, &harshDetector, &harshReference, &harshCut };
+
+    for (const auto* section : sections)
+    {
+        const auto& c = section->coeffs;
+        if (! allFinite ({ c.b0, c.b1, c.b2, c.a1, c.a2, section->z1[0], section->z1[1], section->z2[0], section->z2[1] }))
+            return false;
+    }
+
+    return allFinite ({ nrBandPower[0], nrBandPower[1], nrBandPower[2], nrBandReductionDb[0], nrBandReductionDb[1],
+                        nrBandReductionDb[2], noiseReductionDb, nrLowShelfDb, nrHighShelfDb, compPower, compGainDb,
+                        voiceGate, mudPower, mudCutDb, essPower, essRefPower, deEssReductionDb, harshPower,
+                        harshRefPower, harshReductionDb, levelPower, levelGainDb, controlReductionDb, limiterGain,
+                        meterAccumulator, outputMeanSquare });
 }
 
 void VoiceEngine::runRamps (int count) noexcept

@@ -179,6 +179,8 @@ private:
     void runLimiterAndMeter (float* const* channels, int numChannelsToProcess, int start, int count) noexcept;
     void updateControlDisplay (int count) noexcept;
 
+    void snapToTargets() noexcept;
+    bool stateIsFinite() const noexcept;
     void prepareNoiseReduction() noexcept;
     void resetNoiseReduction() noexcept;
     void designPresence (double p) noexcept;
