@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <emmintrin.h>
 
 // A second-order section in transposed direct form II for two channels.
 // Samples travel as float between sections; the arithmetic and the state
@@ -52,6 +53,72 @@ struct Biquad
         z1[0] = z1[1] = 0.0;
         z2[0] = z2[1] = 0.0;
     }
+};
+
+// One section run on both channels at once for the length of a stage's loop:
+// lane 0 carries channel 0, lane 1 channel 1. Coefficients and states stay in
+// registers and the states go back to the section when this object ends; only
+// the first numChannels lanes are written back, so a mono chunk leaves channel
+// 1's states as they were. SSE2's double arithmetic and its float conversions
+// round exactly as Biquad::process does, so every output bit is the same.
+template <int numChannels>
+class StereoSection
+{
+public:
+    explicit StereoSection (Biquad& s) noexcept
+        : section (s), z1 (_mm_loadu_pd (s.z1)), z2 (_mm_loadu_pd (s.z2))
+    {
+        reloadCoeffs();
+    }
+
+    StereoSection (const StereoSection&) = delete;
+    StereoSection& operator= (const StereoSection&) = delete;
+
+    ~StereoSection()
+    {
+        if constexpr (numChannels >= 1)
+        {
+            _mm_store_sd (section.z1, z1);
+            _mm_store_sd (section.z2, z2);
+        }
+        if constexpr (numChannels == 2)
+        {
+            _mm_storeh_pd (section.z1 + 1, z1);
+            _mm_storeh_pd (section.z2 + 1, z2);
+        }
+    }
+
+    // After a redesign of the section.
+    void reloadCoeffs() noexcept
+    {
+        b0 = _mm_set1_pd (section.coeffs.b0);
+        b1 = _mm_set1_pd (section.coeffs.b1);
+        b2 = _mm_set1_pd (section.coeffs.b2);
+        a1 = _mm_set1_pd (section.coeffs.a1);
+        a2 = _mm_set1_pd (section.coeffs.a2);
+    }
+
+    // The float samples of both channels in lanes 0 and 1, out the same way.
+    __m128 process (__m128 input) noexcept
+    {
+        const __m128d x = _mm_cvtps_pd (input);
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+        z1 = flushTiny (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2));
+        z2 = flushTiny (_mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y)));
+        return _mm_cvtpd_ps (y);
+    }
+
+private:
+    // |z| < 1e-15 becomes 0, as in Biquad::process.
+    static __m128d flushTiny (__m128d z) noexcept
+    {
+        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), z);
+        return _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (1e-15)), z);
+    }
+
+    Biquad& section;
+    __m128d b0, b1, b2, a1, a2;
+    __m128d z1, z2;
 };
 
 // Terms of frequencyHz with the three bandwidth rules the engine uses.

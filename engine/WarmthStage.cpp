@@ -1,64 +1,72 @@
 // Input high-pass and the warmth stage: 200 Hz shelf, dynamic 354 Hz mud cut
 // and parallel saturation.
 #include "engine/VoiceEngine.h"
+#include "engine/ChannelLanes.h"
 #include "engine/EngineMath.h"
 
 using namespace engine_math;
 
 void VoiceEngine::runHighPass (float* const* channels, int filtered, int start, int count) noexcept
 {
-    for (int ch = 0; ch < filtered; ++ch)
-    {
-        float* samples = channels[ch] + start;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        auto section = lanes.section (highPass);
         for (int i = 0; i < count; ++i)
-            samples[i] = highPass.process (samples[i], ch);
-    }
+            lanes.store (i, section.process (lanes.load (i)));
+    });
 }
 
 void VoiceEngine::runWarmth (float* const* channels, int filtered, int start, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const float w = warmthBuf[i];
-        if (w <= 0.0f)
-            continue;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        auto shelf = lanes.section (warmthShelf);
+        auto detector = lanes.section (mudDetector);
+        auto cut = lanes.section (mudCut);
+        auto lowPass1 = lanes.section (satLowPass1);
+        auto lowPass2 = lanes.section (satLowPass2);
+        auto dcBlock = lanes.section (satDcBlock);
+        auto tone = lanes.section (satToneLowPass);
+        float power = mudPower;
 
-        if (warmthRedesign[i])
-            warmthShelf.coeffs = makeLowShelf (shelfTerms (sampleRate, 200.0), 5.0 * static_cast<double> (w));
-
-        float shelved[2] = {};
-        float mud = 0.0f;
-        for (int ch = 0; ch < filtered; ++ch)
+        for (int i = 0; i < count; ++i)
         {
-            shelved[ch] = warmthShelf.process (channels[ch][start + i], ch);
-            const float band = mudDetector.process (shelved[ch], ch);
-            mud = std::max (mud, band * band);
-        }
-        smooth (mudPower, mud, mud > mudPower ? mudRiseCoeff : mudFallCoeff);
+            const float w = warmthBuf[i];
+            if (w <= 0.0f)
+                continue;
 
-        if (tick32[i])
-        {
-            const float mudDb = mudPower > 1e-24f ? powerToDb (mudPower) : -120.0f;
-            const double gainDb = static_cast<double> (w * clamp ((mudDb + 30.0f) / 12.0f, 0.0f, 1.0f)) * -4.0;
-            if (std::abs (gainDb - mudCutDb) > 0.0001)
+            if (warmthRedesign[i])
             {
-                mudCutDb = gainDb;
-                mudCut.coeffs = makePeak (mudTerms, gainDb);
+                warmthShelf.coeffs = makeLowShelf (shelfTerms (sampleRate, 200.0), 5.0 * static_cast<double> (w));
+                shelf.reloadCoeffs();
             }
-        }
 
-        for (int ch = 0; ch < filtered; ++ch)
-        {
-            const float cut = mudCut.process (shelved[ch], ch);
+            const __m128 shelved = shelf.process (lanes.load (i));
+            const float mud = lanes.peakSquare (detector.process (shelved));
+            smooth (power, mud, mud > power ? mudRiseCoeff : mudFallCoeff);
+
+            if (tick32[i])
+            {
+                const float mudDb = power > 1e-24f ? powerToDb (power) : -120.0f;
+                const double gainDb = static_cast<double> (w * clamp ((mudDb + 30.0f) / 12.0f, 0.0f, 1.0f)) * -4.0;
+                if (std::abs (gainDb - mudCutDb) > 0.0001)
+                {
+                    mudCutDb = gainDb;
+                    mudCut.coeffs = makePeak (mudTerms, gainDb);
+                    cut.reloadCoeffs();
+                }
+            }
+
+            const __m128 u = cut.process (shelved);
 
             // Clip the low-passed signal, shape it, then remove its offset.
-            float s = satLowPass2.process (satLowPass1.process (cut, ch), ch);
-            s = clamp (s, -1.0f, 1.0f);
-            const float cubic = 0.3f * ((s * s) * s);
-            const float square = 0.12f * (s * s);
-            const float shaped = satToneLowPass.process (satDcBlock.process (cubic + square, ch), ch);
+            const __m128 s = clampLanes (lowPass2.process (lowPass1.process (u)), -1.0f, 1.0f);
+            const __m128 sSquared = _mm_mul_ps (s, s);
+            const __m128 cubic = _mm_mul_ps (_mm_set1_ps (0.3f), _mm_mul_ps (sSquared, s));
+            const __m128 square = _mm_mul_ps (_mm_set1_ps (0.12f), sSquared);
+            const __m128 shaped = tone.process (dcBlock.process (_mm_add_ps (cubic, square)));
 
-            channels[ch][start + i] = shaped * w + cut;
+            lanes.store (i, _mm_add_ps (_mm_mul_ps (shaped, _mm_set1_ps (w)), u));
         }
-    }
+
+        mudPower = power;
+    });
 }
