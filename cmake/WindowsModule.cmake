@@ -64,7 +64,7 @@ set(TARWEN_WINDOWS_TEST_HOST "${windowsBuildDir}/tests/windows/windows_host_chec
 add_custom_target(TARWEN_VST3_Windows ALL
     COMMAND "${CMAKE_COMMAND}" -E copy_directory
         "${windowsBundle}/Contents/x86_64-win"
-        "$<TARGET_PROPERTY:TARWEN_VST3,JUCE_PLUGIN_ARTEFACT_FILE>/Contents/x86_64-win"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:TARWEN_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/x86_64-win"
     COMMENT "Windows module into TARWEN.vst3/Contents/x86_64-win"
     VERBATIM)
 add_dependencies(TARWEN_VST3_Windows tarwen_windows TARWEN_VST3)

@@ -9,6 +9,9 @@ packages=(
     python3-fonttools fonts-noto-cjk fonts-jetbrains-mono
     xvfb xauth openbox
     espeak-ng locales
+    # The Windows module: cross compiler, its zlib, what builds the image
+    # libraries from source, and wine to load the module in tests.
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nasm wine wine64
 )
 
 sudo_if_needed() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
@@ -22,6 +25,18 @@ if ((${#missing[@]})); then
     sudo_if_needed apt-get update -q
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The Windows module's image libraries are built from Debian's source packages.
+if ! grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    sudo_if_needed tee /etc/apt/sources.list.d/tarwen-deb-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+fi
+apt-cache showsrc libpng1.6 >/dev/null 2>&1 || sudo_if_needed apt-get update -q
 
 # The editor's tests run once in an English and once in a Japanese locale.
 locales_missing=0

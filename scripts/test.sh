@@ -5,6 +5,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARWEN_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARWEN_BUILD_TESTS=ON
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARWEN_BUILD_TESTS=ON -DTARWEN_WINDOWS_MODULE=ON
 cmake --build "$build" -j"$(nproc)"
 "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
