@@ -58,15 +58,15 @@ struct Biquad
 // One section run on both channels at once for the length of a stage's loop:
 // lane 0 carries channel 0, lane 1 channel 1. Coefficients and states stay in
 // registers and the states go back to the section when this object ends; only
-// the first numChannels lanes are written back, so a mono chunk leaves channel
-// 1's states as they were. SSE2's double arithmetic and its float conversions
+// the first numChannels lanes are read and written back, so a mono chunk leaves
+// channel 1's states as they were. SSE2's double arithmetic and its float conversions
 // round exactly as Biquad::process does, so every output bit is the same.
 template <int numChannels>
 class StereoSection
 {
 public:
     explicit StereoSection (Biquad& s) noexcept
-        : section (s), z1 (_mm_loadu_pd (s.z1)), z2 (_mm_loadu_pd (s.z2))
+        : section (s), z1 (loadStates (s.z1)), z2 (loadStates (s.z2))
     {
         reloadCoeffs();
     }
@@ -103,17 +103,42 @@ public:
     {
         const __m128d x = _mm_cvtps_pd (input);
         const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
-        z1 = flushTiny (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2));
-        z2 = flushTiny (_mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y)));
+        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+        z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+        flushTinyStates();
         return _mm_cvtpd_ps (y);
     }
 
 private:
-    // |z| < 1e-15 becomes 0, as in Biquad::process.
-    static __m128d flushTiny (__m128d z) noexcept
+    // Unused lanes start at 0 and stay there, so they never need a flush.
+    static __m128d loadStates (const double* states) noexcept
     {
-        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), z);
-        return _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (1e-15)), z);
+        if constexpr (numChannels == 2)
+            return _mm_loadu_pd (states);
+        else if constexpr (numChannels == 1)
+            return _mm_load_sd (states);
+        else
+            return _mm_setzero_pd();
+    }
+
+    // |z| < 1e-15 becomes 0, as in Biquad::process. Behind a branch, as there:
+    // the rarely taken jump is predicted and keeps the test off the chain from
+    // one sample's state to the next, where a mask would sit on every sample.
+    void flushTinyStates() noexcept
+    {
+        constexpr int usedLanes = (1 << numChannels) - 1;
+        const __m128d tiny1 = isTiny (z1);
+        const __m128d tiny2 = isTiny (z2);
+        if ((_mm_movemask_pd (_mm_or_pd (tiny1, tiny2)) & usedLanes) != 0)
+        {
+            z1 = _mm_andnot_pd (tiny1, z1);
+            z2 = _mm_andnot_pd (tiny2, z2);
+        }
+    }
+
+    static __m128d isTiny (__m128d z) noexcept
+    {
+        return _mm_cmplt_pd (_mm_andnot_pd (_mm_set1_pd (-0.0), z), _mm_set1_pd (1e-15));
     }
 
     Biquad& section;
