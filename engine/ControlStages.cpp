@@ -1,47 +1,55 @@
 // Harshness tamer, slow leveller toward -18 dB and the control section's display value.
 #include "engine/VoiceEngine.h"
+#include "engine/ChannelLanes.h"
 #include "engine/EngineMath.h"
 
 using namespace engine_math;
 
 void VoiceEngine::runHarshnessTamer (float* const* channels, int filtered, int start, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const float ctl = controlBuf[i];
-        if (ctl <= 0.0f)
-            continue;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        auto detector = lanes.section (harshDetector);
+        auto reference = lanes.section (harshReference);
+        auto cut = lanes.section (harshCut);
+        float bandPower = harshPower;
+        float referencePower = harshRefPower;
+        float reductionDb = harshReductionDb;
 
-        float harsh = 0.0f;
-        float reference = 0.0f;
-        for (int ch = 0; ch < filtered; ++ch)
+        for (int i = 0; i < count; ++i)
         {
-            const float x = channels[ch][start + i];
-            const float s = harshDetector.process (x, ch);
-            const float r = harshReference.process (x, ch);
-            harsh = std::max (harsh, s * s);
-            reference = std::max (reference, r * r);
+            const float ctl = controlBuf[i];
+            if (ctl <= 0.0f)
+                continue;
+
+            const __m128 x = lanes.load (i);
+            smooth (bandPower, lanes.peakSquare (detector.process (x)), harshPowerCoeff);
+            smooth (referencePower, lanes.peakSquare (reference.process (x)), harshPowerCoeff);
+
+            // The second factor lies in 0..1, so a closed first one makes the
+            // target +0 without the reference level.
+            const float hDb = bandPower > 1e-24f ? powerToDb (bandPower) : -240.0f;
+            const float loudness = clamp ((hDb + 36.0f) / 6.0f, 0.0f, 1.0f);
+            float target = 0.0f;
+            if (loudness > 0.0f)
+            {
+                const float rDb = referencePower > 1e-24f ? powerToDb (referencePower) : -240.0f;
+                target = loudness * clamp (((hDb - rDb) + 6.0f) / 6.0f, 0.0f, 1.0f) * (6.0f * ctl);
+            }
+            smooth (reductionDb, target, target > reductionDb ? harshAttackCoeff : harshReleaseCoeff);
+
+            if (tick8[i])
+            {
+                harshCut.coeffs = makePeak (harshTerms, -static_cast<double> (reductionDb));
+                cut.reloadCoeffs();
+            }
+
+            lanes.store (i, cut.process (x));
         }
-        smooth (harshPower, harsh, harshPowerCoeff);
-        smooth (harshRefPower, reference, harshPowerCoeff);
 
-        const float hDb = harshPower > 1e-24f ? powerToDb (harshPower) : -240.0f;
-        const float rDb = harshRefPower > 1e-24f ? powerToDb (harshRefPower) : -240.0f;
-
-        const float target = clamp ((hDb + 36.0f) / 6.0f, 0.0f, 1.0f)
-                             * clamp (((hDb - rDb) + 6.0f) / 6.0f, 0.0f, 1.0f)
-                             * (6.0f * ctl);
-        smooth (harshReductionDb, target, target > harshReductionDb ? harshAttackCoeff : harshReleaseCoeff);
-
-        if (tick8[i])
-            harshCut.coeffs = makePeak (harshTerms, -static_cast<double> (harshReductionDb));
-
-        for (int ch = 0; ch < filtered; ++ch)
-        {
-            float& x = channels[ch][start + i];
-            x = harshCut.process (x, ch);
-        }
-    }
+        harshPower = bandPower;
+        harshRefPower = referencePower;
+        harshReductionDb = reductionDb;
+    });
 }
 
 void VoiceEngine::runLeveller (float* const* channels, int filtered, int start, int count) noexcept

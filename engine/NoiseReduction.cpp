@@ -1,6 +1,7 @@
 // Three-band downward expander: each band's floor is the lowest 100 ms minimum
 // of the last 3 s, and a band sinking toward its floor is reduced.
 #include "engine/VoiceEngine.h"
+#include "engine/ChannelLanes.h"
 #include "engine/EngineMath.h"
 
 using namespace engine_math;
@@ -9,7 +10,45 @@ namespace
 {
 constexpr float noWindowMinimum = 1e9f;
 enum Band { low, mid, high };
+
+// A completed window's minima go into the history, and the floors become the
+// lowest of the filled history.
+void closeMinimumWindow (VoiceEngine& e) noexcept
+{
+    e.nrWindowCounter = 0;
+    for (int b = 0; b < 3; ++b)
+    {
+        e.nrMinHistory[b][e.nrWindowIndex] = e.nrWindowMin[b];
+        e.nrWindowMin[b] = noWindowMinimum;
+    }
+    e.nrWindowIndex = (e.nrWindowIndex + 1) % VoiceEngine::nrHistorySlots;
+    if (e.nrWindowsFilled < VoiceEngine::nrHistorySlots)
+        ++e.nrWindowsFilled;
+
+    for (int b = 0; b < 3; ++b)
+    {
+        float lowest = e.nrMinHistory[b][0];
+        for (int slot = 1; slot < e.nrWindowsFilled; ++slot)
+            if (e.nrMinHistory[b][slot] < lowest)
+                lowest = e.nrMinHistory[b][slot];
+        e.nrFloorDb[b] = lowest;
+    }
 }
+
+// The reduction in dB, weighted by the bands' powers.
+float displayReduction (const VoiceEngine& e, const float (&gain)[3]) noexcept
+{
+    const float total = (e.nrBandPower[low] + e.nrBandPower[mid]) + e.nrBandPower[high];
+    if (total < 1e-24f)
+        return 0.0f;
+
+    const float remaining = ((gain[low] * gain[low] * e.nrBandPower[low]
+                              + gain[mid] * gain[mid] * e.nrBandPower[mid])
+                             + gain[high] * gain[high] * e.nrBandPower[high])
+                            / total;
+    return std::max (0.0f, -10.0f * std::log10 (std::max (1e-24f, remaining)));
+}
+} // namespace
 
 void VoiceEngine::prepareNoiseReduction() noexcept
 {
@@ -61,130 +100,101 @@ void VoiceEngine::runNoiseReduction (float* const* channels, int filtered, int s
         return;
     }
 
-    const float powerFactor = 1.0f - nrPowerCoeff;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        auto lowSplit1 = lanes.section (nrLowSplit1);
+        auto lowSplit2 = lanes.section (nrLowSplit2);
+        auto highSplit1 = lanes.section (nrHighSplit1);
+        auto highSplit2 = lanes.section (nrHighSplit2);
+        auto lowShelf = lanes.section (nrLowShelf);
+        auto highShelf = lanes.section (nrHighShelf);
+        const float powerFactor = 1.0f - nrPowerCoeff;
 
-    for (int i = 0; i < count; ++i)
-    {
-        float peak[3] = {};
-        for (int ch = 0; ch < filtered; ++ch)
+        for (int i = 0; i < count; ++i)
         {
-            const float x = channels[ch][start + i];
-            const float lowBand = nrLowSplit2.process (nrLowSplit1.process (x, ch), ch);
-            const float highBand = nrHighSplit2.process (nrHighSplit1.process (x, ch), ch);
-            const float midBand = (x - lowBand) - highBand;
-            peak[low] = std::max (peak[low], lowBand * lowBand);
-            peak[mid] = std::max (peak[mid], midBand * midBand);
-            peak[high] = std::max (peak[high], highBand * highBand);
-        }
+            const __m128 x = lanes.load (i);
+            const __m128 lowBand = lowSplit2.process (lowSplit1.process (x));
+            const __m128 highBand = highSplit2.process (highSplit1.process (x));
+            const __m128 midBand = _mm_sub_ps (_mm_sub_ps (x, lowBand), highBand);
+            const float peak[3] = { lanes.peakSquare (lowBand), lanes.peakSquare (midBand), lanes.peakSquare (highBand) };
 
-        float level[3];
-        for (int b = 0; b < 3; ++b)
-        {
-            nrBandPower[b] += powerFactor * (peak[b] - nrBandPower[b]);
-            level[b] = powerToDb (std::max (1e-24f, nrBandPower[b]));
-        }
-
-        if (nrWindowCounter >= 0)
-            for (int b = 0; b < 3; ++b)
-                if (level[b] < nrWindowMin[b])
-                    nrWindowMin[b] = level[b];
-
-        float threshold[3];
-        for (int b = 0; b < 3; ++b)
-        {
-            const float floorDb = nrWindowsFilled > 0 ? nrFloorDb[b]
-                                : nrWindowCounter < 0 ? -240.0f
-                                                      : nrWindowMin[b];
-            threshold[b] = std::min (floorDb, -33.0f) + 10.0f;
-        }
-
-        if (++nrWindowCounter >= nrWindowLength)
-        {
-            nrWindowCounter = 0;
+            float level[3];
             for (int b = 0; b < 3; ++b)
             {
-                nrMinHistory[b][nrWindowIndex] = nrWindowMin[b];
-                nrWindowMin[b] = noWindowMinimum;
+                nrBandPower[b] += powerFactor * (peak[b] - nrBandPower[b]);
+                level[b] = powerToDb (std::max (1e-24f, nrBandPower[b]));
             }
-            nrWindowIndex = (nrWindowIndex + 1) % nrHistorySlots;
-            if (nrWindowsFilled < nrHistorySlots)
-                ++nrWindowsFilled;
 
+            if (nrWindowCounter >= 0)
+                for (int b = 0; b < 3; ++b)
+                    if (level[b] < nrWindowMin[b])
+                        nrWindowMin[b] = level[b];
+
+            float threshold[3];
             for (int b = 0; b < 3; ++b)
             {
-                float lowest = nrMinHistory[b][0];
-                for (int slot = 1; slot < nrWindowsFilled; ++slot)
-                    if (nrMinHistory[b][slot] < lowest)
-                        lowest = nrMinHistory[b][slot];
-                nrFloorDb[b] = lowest;
+                const float floorDb = nrWindowsFilled > 0 ? nrFloorDb[b]
+                                    : nrWindowCounter < 0 ? -240.0f
+                                                          : nrWindowMin[b];
+                threshold[b] = std::min (floorDb, -33.0f) + 10.0f;
             }
-        }
 
-        // At amount 0 the floors keep tracking while everything else stands still.
-        const float amount = noiseBuf[i];
-        if (amount <= 0.0f)
-        {
-            noiseReductionDb = 0.0f;
-            continue;
-        }
+            if (++nrWindowCounter >= nrWindowLength)
+                closeMinimumWindow (*this);
 
-        const float maxReduction = 20.0f * amount;
-        float gain[3];
-        for (int b = 0; b < 3; ++b)
-        {
-            float& r = nrBandReductionDb[b];
-            const float target = std::min (2.0f * std::max (threshold[b] - level[b], 0.0f), maxReduction);
-            if (r > target)
+            // At amount 0 the floors keep tracking while everything else stands still.
+            const float amount = noiseBuf[i];
+            if (amount <= 0.0f)
             {
-                smooth (r, target, nrAttackCoeff);
-                nrHoldCounter[b] = nrHoldLength;
-            }
-            else if (nrHoldCounter[b] > 0)
-            {
-                --nrHoldCounter[b];
-            }
-            else
-            {
-                smooth (r, target, nrReleaseCoeff);
-            }
-            gain[b] = dbToGain (-r);
-        }
-
-        if (tick8[i])
-        {
-            const double lowDb = static_cast<double> (nrBandReductionDb[mid] - nrBandReductionDb[low]);
-            if (std::abs (lowDb - nrLowShelfDb) > 0.0001)
-            {
-                nrLowShelfDb = lowDb;
-                nrLowShelf.coeffs = makeLowShelf (nrLowShelfTerms, lowDb);
+                noiseReductionDb = 0.0f;
+                continue;
             }
 
-            const double highDb = static_cast<double> (nrBandReductionDb[mid] - nrBandReductionDb[high]);
-            if (std::abs (highDb - nrHighShelfDb) > 0.0001)
+            const float maxReduction = 20.0f * amount;
+            float gain[3];
+            for (int b = 0; b < 3; ++b)
             {
-                nrHighShelfDb = highDb;
-                nrHighShelf.coeffs = makeHighShelf (nrHighShelfTerms, highDb);
+                float& r = nrBandReductionDb[b];
+                const float target = std::min (2.0f * std::max (threshold[b] - level[b], 0.0f), maxReduction);
+                if (r > target)
+                {
+                    smooth (r, target, nrAttackCoeff);
+                    nrHoldCounter[b] = nrHoldLength;
+                }
+                else if (nrHoldCounter[b] > 0)
+                {
+                    --nrHoldCounter[b];
+                }
+                else
+                {
+                    smooth (r, target, nrReleaseCoeff);
+                }
+                gain[b] = dbToGain (-r);
             }
-        }
 
-        for (int ch = 0; ch < filtered; ++ch)
-        {
-            float& x = channels[ch][start + i];
-            x = nrHighShelf.process (nrLowShelf.process (x, ch), ch) * gain[mid];
-        }
+            if (tick8[i])
+            {
+                const double lowDb = static_cast<double> (nrBandReductionDb[mid] - nrBandReductionDb[low]);
+                if (std::abs (lowDb - nrLowShelfDb) > 0.0001)
+                {
+                    nrLowShelfDb = lowDb;
+                    nrLowShelf.coeffs = makeLowShelf (nrLowShelfTerms, lowDb);
+                    lowShelf.reloadCoeffs();
+                }
 
-        const float total = (nrBandPower[low] + nrBandPower[mid]) + nrBandPower[high];
-        if (total < 1e-24f)
-        {
-            noiseReductionDb = 0.0f;
+                const double highDb = static_cast<double> (nrBandReductionDb[mid] - nrBandReductionDb[high]);
+                if (std::abs (highDb - nrHighShelfDb) > 0.0001)
+                {
+                    nrHighShelfDb = highDb;
+                    nrHighShelf.coeffs = makeHighShelf (nrHighShelfTerms, highDb);
+                    highShelf.reloadCoeffs();
+                }
+            }
+
+            lanes.store (i, _mm_mul_ps (highShelf.process (lowShelf.process (x)), _mm_set1_ps (gain[mid])));
+
+            // Only the chunk's last value is ever read.
+            if (i == count - 1)
+                noiseReductionDb = displayReduction (*this, gain);
         }
-        else
-        {
-            const float remaining = ((gain[low] * gain[low] * nrBandPower[low]
-                                      + gain[mid] * gain[mid] * nrBandPower[mid])
-                                     + gain[high] * gain[high] * nrBandPower[high])
-                                    / total;
-            noiseReductionDb = std::max (0.0f, -10.0f * std::log10 (std::max (1e-24f, remaining)));
-        }
-    }
+    });
 }
