@@ -109,6 +109,11 @@ void VoiceEngine::runNoiseReduction (float* const* channels, int filtered, int s
         auto highShelf = lanes.section (nrHighShelf);
         const float powerFactor = 1.0f - nrPowerCoeff;
 
+        // A reduction often stands still (while held, or settled), and then so
+        // does its gain: the power of ten is taken only when it moves.
+        float gainReduction[3] = { NAN, NAN, NAN };
+        float gain[3] = {};
+
         for (int i = 0; i < count; ++i)
         {
             const __m128 x = lanes.load (i);
@@ -150,7 +155,6 @@ void VoiceEngine::runNoiseReduction (float* const* channels, int filtered, int s
             }
 
             const float maxReduction = 20.0f * amount;
-            float gain[3];
             for (int b = 0; b < 3; ++b)
             {
                 float& r = nrBandReductionDb[b];
@@ -168,7 +172,11 @@ void VoiceEngine::runNoiseReduction (float* const* channels, int filtered, int s
                 {
                     smooth (r, target, nrReleaseCoeff);
                 }
-                gain[b] = dbToGain (-r);
+                if (r != gainReduction[b])
+                {
+                    gainReduction[b] = r;
+                    gain[b] = dbToGain (-r);
+                }
             }
 
             if (tick8[i])
