@@ -1,5 +1,6 @@
 // Soft-knee compressor with a voice gate that tells speech from pauses.
 #include "engine/VoiceEngine.h"
+#include "engine/ChannelLanes.h"
 #include "engine/EngineMath.h"
 
 using namespace engine_math;
@@ -21,30 +22,33 @@ float staticCurve (float d, float ctl) noexcept
 
 void VoiceEngine::runCompressor (float* const* channels, int filtered, int start, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const float ctl = controlBuf[i];
-        if (ctl <= 0.0f)
-            continue;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        float power = compPower;
+        float gainDb = compGainDb;
+        float gate = voiceGate;
 
-        float peak = 0.0f;
-        for (int ch = 0; ch < filtered; ++ch)
+        for (int i = 0; i < count; ++i)
         {
-            const float x = channels[ch][start + i];
-            peak = std::max (peak, x * x);
+            const float ctl = controlBuf[i];
+            if (ctl <= 0.0f)
+                continue;
+
+            const __m128 x = lanes.load (i);
+            smooth (power, lanes.peakSquare (x), compDetectCoeff);
+            const float levelDb = powerToDb (std::max (1e-30f, power));
+
+            const float g = staticCurve (levelDb + 30.0f, ctl);
+            smooth (gainDb, g, gainDb > g ? compAttackCoeff : compReleaseCoeff);
+
+            const float gateTarget = clamp ((levelDb + 50.0f) / 10.0f, 0.0f, 1.0f);
+            smooth (gate, gateTarget, gateTarget > gate ? gateRiseCoeff : gateFallCoeff);
+            voiceGateBuf[i] = gate;
+
+            lanes.store (i, _mm_mul_ps (x, _mm_set1_ps (dbToGain ((6.0f * ctl) * gate + gainDb))));
         }
-        smooth (compPower, peak, compDetectCoeff);
-        const float levelDb = powerToDb (std::max (1e-30f, compPower));
 
-        const float g = staticCurve (levelDb + 30.0f, ctl);
-        smooth (compGainDb, g, compGainDb > g ? compAttackCoeff : compReleaseCoeff);
-
-        const float gateTarget = clamp ((levelDb + 50.0f) / 10.0f, 0.0f, 1.0f);
-        smooth (voiceGate, gateTarget, gateTarget > voiceGate ? gateRiseCoeff : gateFallCoeff);
-        voiceGateBuf[i] = voiceGate;
-
-        const float gain = dbToGain ((6.0f * ctl) * voiceGate + compGainDb);
-        for (int ch = 0; ch < filtered; ++ch)
-            channels[ch][start + i] *= gain;
-    }
+        compPower = power;
+        compGainDb = gainDb;
+        voiceGate = gate;
+    });
 }

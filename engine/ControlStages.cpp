@@ -54,31 +54,33 @@ void VoiceEngine::runHarshnessTamer (float* const* channels, int filtered, int s
 
 void VoiceEngine::runLeveller (float* const* channels, int filtered, int start, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const float ctl = controlBuf[i];
-        if (ctl <= 0.0f)
-            continue;
+    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
+        float power = levelPower;
+        float gainDb = levelGainDb;
 
-        const float gate = voiceGateBuf[i];
-        const float gain = dbToGain ((ctl * levelGainDb) * gate);
-        float peak = 0.0f;
-        for (int ch = 0; ch < filtered; ++ch)
+        for (int i = 0; i < count; ++i)
         {
-            float& x = channels[ch][start + i];
-            x *= gain;
-            peak = std::max (peak, x * x);
+            const float ctl = controlBuf[i];
+            if (ctl <= 0.0f)
+                continue;
+
+            const float gate = voiceGateBuf[i];
+            const __m128 x = _mm_mul_ps (lanes.load (i), _mm_set1_ps (dbToGain ((ctl * gainDb) * gate)));
+            lanes.store (i, x);
+
+            // Adapt only while the voice gate says someone is speaking.
+            if (gate > 0.5f)
+            {
+                smooth (power, lanes.peakSquare (x), levelCoeff);
+                const float levelDb = powerToDb (std::max (1e-30f, power));
+                const float target = clamp ((-18.0f - levelDb) + gainDb, -12.0f, 12.0f);
+                smooth (gainDb, target, levelCoeff);
+            }
         }
 
-        // Adapt only while the voice gate says someone is speaking.
-        if (gate > 0.5f)
-        {
-            smooth (levelPower, peak, levelCoeff);
-            const float levelDb = powerToDb (std::max (1e-30f, levelPower));
-            const float target = clamp ((-18.0f - levelDb) + levelGainDb, -12.0f, 12.0f);
-            smooth (levelGainDb, target, levelCoeff);
-        }
-    }
+        levelPower = power;
+        levelGainDb = gainDb;
+    });
 }
 
 void VoiceEngine::updateControlDisplay (int count) noexcept
