@@ -121,18 +121,22 @@ private:
             return _mm_setzero_pd();
     }
 
-    // |z| < 1e-15 becomes 0, as in Biquad::process. Behind a branch, as there:
-    // the rarely taken jump is predicted and keeps the test off the chain from
-    // one sample's state to the next, where a mask would sit on every sample.
+    // |z| < 1e-15 becomes 0, as in Biquad::process. A quick test on the high
+    // words of the four states (true for every tiny state and for a sliver just
+    // above) guards the exact flush behind a rarely taken, predicted branch,
+    // which keeps the test off the chain from one sample's state to the next.
     void flushTinyStates() noexcept
     {
-        constexpr int usedLanes = (1 << numChannels) - 1;
-        const __m128d tiny1 = isTiny (z1);
-        const __m128d tiny2 = isTiny (z2);
-        if ((_mm_movemask_pd (_mm_or_pd (tiny1, tiny2)) & usedLanes) != 0)
+        constexpr int highWordOf1em15 = 0x3cd203af;
+        constexpr int usedLanes = numChannels == 2 ? 0b1111 : numChannels == 1 ? 0b0101 : 0;
+
+        const __m128 highWords = _mm_shuffle_ps (_mm_castpd_ps (z1), _mm_castpd_ps (z2), _MM_SHUFFLE (3, 1, 3, 1));
+        const __m128i magnitudes = _mm_and_si128 (_mm_castps_si128 (highWords), _mm_set1_epi32 (0x7fffffff));
+        const __m128i maybeTiny = _mm_cmpgt_epi32 (_mm_set1_epi32 (highWordOf1em15 + 1), magnitudes);
+        if ((_mm_movemask_ps (_mm_castsi128_ps (maybeTiny)) & usedLanes) != 0)
         {
-            z1 = _mm_andnot_pd (tiny1, z1);
-            z2 = _mm_andnot_pd (tiny2, z2);
+            z1 = _mm_andnot_pd (isTiny (z1), z1);
+            z2 = _mm_andnot_pd (isTiny (z2), z2);
         }
     }
 
