@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace EditorTestSupport
