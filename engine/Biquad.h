@@ -132,8 +132,8 @@ private:
 
         const __m128 highWords = _mm_shuffle_ps (_mm_castpd_ps (z1), _mm_castpd_ps (z2), _MM_SHUFFLE (3, 1, 3, 1));
         const __m128i magnitudes = _mm_and_si128 (_mm_castps_si128 (highWords), _mm_set1_epi32 (0x7fffffff));
-        const __m128i maybeTiny = _mm_cmpgt_epi32 (_mm_set1_epi32 (highWordOf1em15 + 1), magnitudes);
-        if ((_mm_movemask_ps (_mm_castsi128_ps (maybeTiny)) & usedLanes) != 0)
+        const __m128i surelyLarger = _mm_cmpgt_epi32 (magnitudes, _mm_set1_epi32 (highWordOf1em15));
+        if ((_mm_movemask_ps (_mm_castsi128_ps (surelyLarger)) & usedLanes) != usedLanes)
         {
             z1 = _mm_andnot_pd (isTiny (z1), z1);
             z2 = _mm_andnot_pd (isTiny (z2), z2);
