@@ -51,7 +51,7 @@ void TarwenEditor::AutoButton::paintButton (juce::Graphics& g, bool shouldDrawBu
     const juce::Rectangle<float> bodyArea { 0.5f, 0.5f, W, H };
     g.setGradientFill (juce::ColourGradient (body.top, 0.0f, 0.5f, body.bottom, 0.0f, H + 0.5f, false));
     g.fillRoundedRectangle (bodyArea, 4.0f);
-    g.setColour (EditorColours::panelOutline);
+    g.setColour (EditorColours::darkOutline);
     g.drawRoundedRectangle (bodyArea, 4.0f, 1.0f);
 
     const float cy = H * 0.5f + 0.5f;

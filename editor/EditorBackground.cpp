@@ -164,7 +164,7 @@ void TarwenEditor::drawPanel (juce::Graphics& g, juce::Rectangle<int> area)
     g.setGradientFill (juce::ColourGradient (panelTop, 0.0f, box.getY(), panelBottom, 0.0f, box.getBottom(), false));
     g.fillRoundedRectangle (box, 6.0f);
 
-    g.setColour (EditorColours::panelOutline);
+    g.setColour (EditorColours::darkOutline);
     g.drawRoundedRectangle (outlineBox (box), 6.0f, 1.0f);
 
     // A faint light line on the second row below the panel.

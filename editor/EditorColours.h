@@ -11,6 +11,6 @@ inline const juce::Colour cyan { 0xff36d6e7 };
 inline const juce::Colour steel { 0xff4a6070 };
 inline const juce::Colour captionGrey { 0xffc8c4cf };
 inline const juce::Colour titleWhite { 0xffe8e8e8 };
-inline const juce::Colour panelOutline { 0xff05070a };
+inline const juce::Colour darkOutline { 0xff05070a };
 inline const juce::Colour indicatorDotOff { 0xff243040 };
 } // namespace EditorColours

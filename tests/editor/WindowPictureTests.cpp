@@ -185,6 +185,28 @@ TEST_F (WindowPicture, DeEssIndicatorLitFromThreeDecibels)
     EXPECT_GE (countNear (image, { 274, 346, 120, 20 }, violet, 30), 8);
 }
 
+TEST_F (WindowPicture, IndicatorShowsTheValueAtPaintTime)
+{
+    struct Case
+    {
+        float reductionDb;
+        bool lit;
+    };
+
+    const Case cases[] {
+        { 2.99f, false }, { 3.0f, true }, { std::numeric_limits<float>::infinity(), true }, { -1.0f, false },
+        { std::numeric_limits<float>::quiet_NaN(), false }, { 40.0f, true },
+    };
+
+    // No timer tick in between: painting reads the processor's value itself.
+    for (const auto& c : cases)
+    {
+        open.processor.deEssReductionDb = c.reductionDb;
+        const auto image = open.editor->createComponentSnapshot ({ 252, 346, 158, 20 }, true, 1.0f);
+        EXPECT_LE (colourDistance (image.getPixelAt (10, 10), c.lit ? violet : dotOff), 1) << c.reductionDb;
+    }
+}
+
 TEST_F (WindowPicture, BrokenPublishedValuesDrawEmptyMeterAndDarkIndicator)
 {
     open.processor.outputLevelDb = std::numeric_limits<float>::quiet_NaN();
