@@ -25,16 +25,8 @@ void VoiceEngine::runHarshnessTamer (float* const* channels, int filtered, int s
             smooth (bandPower, lanes.peakSquare (detector.process (x)), harshPowerCoeff);
             smooth (referencePower, lanes.peakSquare (reference.process (x)), harshPowerCoeff);
 
-            // The second factor lies in 0..1, so a closed first one makes the
-            // target +0 without the reference level.
-            const float hDb = bandPower > 1e-24f ? powerToDb (bandPower) : -240.0f;
-            const float loudness = clamp ((hDb + 36.0f) / 6.0f, 0.0f, 1.0f);
-            float target = 0.0f;
-            if (loudness > 0.0f)
-            {
-                const float rDb = referencePower > 1e-24f ? powerToDb (referencePower) : -240.0f;
-                target = loudness * clamp (((hDb - rDb) + 6.0f) / 6.0f, 0.0f, 1.0f) * (6.0f * ctl);
-            }
+            // Loud enough, and strong against the low end.
+            const float target = bandCutTarget (bandPower, referencePower, 6.0f, 6.0f * ctl);
             smooth (reductionDb, target, target > reductionDb ? harshAttackCoeff : harshReleaseCoeff);
 
             if (tick8[i])

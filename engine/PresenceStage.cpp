@@ -56,17 +56,8 @@ void VoiceEngine::runDeEsser (float* const* channels, int filtered, int start, i
             smooth (bandPower, lanes.peakSquare (detector.process (x)), essPowerCoeff);
             smooth (referencePower, lanes.peakSquare (reference.process (x)), essPowerCoeff);
 
-            // Loud enough, and strong against the band below 4 kHz. The second
-            // factor lies in 0..1, so a closed first one makes the target +0
-            // without the reference level.
-            const float sDb = bandPower > 1e-24f ? powerToDb (bandPower) : -240.0f;
-            const float loudness = clamp ((sDb + 36.0f) / 6.0f, 0.0f, 1.0f);
-            float target = 0.0f;
-            if (loudness > 0.0f)
-            {
-                const float rDb = referencePower > 1e-24f ? powerToDb (referencePower) : -240.0f;
-                target = loudness * clamp (((sDb - rDb) + 10.0f) / 6.0f, 0.0f, 1.0f) * (10.0f * p);
-            }
+            // Loud enough, and strong against the band below 4 kHz.
+            const float target = bandCutTarget (bandPower, referencePower, 10.0f, 10.0f * p);
             smooth (reductionDb, target, target > reductionDb ? essAttackCoeff : essReleaseCoeff);
 
             if (tick8[i])
