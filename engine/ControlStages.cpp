@@ -1,47 +1,20 @@
 // Harshness tamer, slow leveller toward -18 dB and the control section's display value.
 #include "engine/VoiceEngine.h"
 #include "engine/ChannelLanes.h"
+#include "engine/DynamicBandCut.h"
 #include "engine/EngineMath.h"
 
 using namespace engine_math;
 
+// Cuts the band around 3162 Hz while it is loud and strong against the low end;
+// unlike the de-esser's, its reduction holds while the amount is 0.
 void VoiceEngine::runHarshnessTamer (float* const* channels, int filtered, int start, int count) noexcept
 {
-    withChannelLanes (channels, filtered, start, [&] (auto lanes) {
-        auto detector = lanes.section (harshDetector);
-        auto reference = lanes.section (harshReference);
-        auto cut = lanes.section (harshCut);
-        float bandPower = harshPower;
-        float referencePower = harshRefPower;
-        float reductionDb = harshReductionDb;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const float ctl = controlBuf[i];
-            if (ctl <= 0.0f)
-                continue;
-
-            const __m128 x = lanes.load (i);
-            smooth (bandPower, lanes.peakSquare (detector.process (x)), harshPowerCoeff);
-            smooth (referencePower, lanes.peakSquare (reference.process (x)), harshPowerCoeff);
-
-            // Loud enough, and strong against the low end.
-            const float target = bandCutTarget (bandPower, referencePower, 6.0f, 6.0f * ctl);
-            smooth (reductionDb, target, target > reductionDb ? harshAttackCoeff : harshReleaseCoeff);
-
-            if (tick8[i])
-            {
-                harshCut.coeffs = makePeak (harshTerms, -static_cast<double> (reductionDb));
-                cut.reloadCoeffs();
-            }
-
-            lanes.store (i, cut.process (x));
-        }
-
-        harshPower = bandPower;
-        harshRefPower = referencePower;
-        harshReductionDb = reductionDb;
-    });
+    const DynamicBandCut tamer { harshDetector, harshReference, harshCut, harshTerms,
+                                 harshPowerCoeff, harshAttackCoeff, harshReleaseCoeff,
+                                 harshPower, harshRefPower, harshReductionDb,
+                                 6.0f, 6.0f, false };
+    runDynamicBandCut (tamer, channels, filtered, start, count, controlBuf, tick8);
 }
 
 void VoiceEngine::runLeveller (float* const* channels, int filtered, int start, int count) noexcept
