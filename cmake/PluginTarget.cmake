@@ -14,12 +14,22 @@ target_compile_definitions(TARWEN
 
 target_include_directories(TARWEN PUBLIC "${PROJECT_SOURCE_DIR}")
 
+# The framework's modules are compiled once, into the shared code; the VST3
+# module and the tests link that archive instead of compiling them again.
 target_link_libraries(TARWEN
     PUBLIC
         tarwen_engine
+    PRIVATE
         juce::juce_audio_processors
         juce::juce_gui_basics
         juce::juce_recommended_config_flags)
+
+# What a test program needs to use the shared code: the archive with the
+# framework's headers and settings.
+add_library(tarwen_shared_code INTERFACE)
+target_link_libraries(tarwen_shared_code INTERFACE TARWEN)
+target_include_directories(tarwen_shared_code INTERFACE $<TARGET_PROPERTY:TARWEN,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tarwen_shared_code INTERFACE $<TARGET_PROPERTY:TARWEN,COMPILE_DEFINITIONS>)
 
 # Adds the project's own sources to the shared code, with the project's warnings
 # (the framework's module sources in the same target keep their own).
