@@ -24,7 +24,7 @@ struct DynamicBandCut
 };
 
 // The stage over one chunk: it acts at the samples whose amount is above 0 and
-// redesigns the cut on every 8-sample tick among them.
+// follows the reduction with the cut's design on the 8-sample ticks among them.
 inline void runDynamicBandCut (const DynamicBandCut& stage, float* const* channels, int filtered, int start, int count,
                                const float* amounts, const bool* tick8) noexcept
 {
@@ -37,6 +37,7 @@ inline void runDynamicBandCut (const DynamicBandCut& stage, float* const* channe
         float bandPower = stage.bandPower;
         float referencePower = stage.referencePower;
         float reductionDb = stage.reductionDb;
+        float designedDb = NAN; // the cut's gain at its last redesign in this chunk
 
         for (int i = 0; i < count; ++i)
         {
@@ -55,8 +56,10 @@ inline void runDynamicBandCut (const DynamicBandCut& stage, float* const* channe
             const float target = bandCutTarget (bandPower, referencePower, stage.offsetDb, stage.cutDbPerAmount * amount);
             smooth (reductionDb, target, target > reductionDb ? stage.attackCoeff : stage.releaseCoeff);
 
-            if (tick8[i])
+            // The same gain gives the same coefficients: redesign only when it moved.
+            if (tick8[i] && reductionDb != designedDb)
             {
+                designedDb = reductionDb;
                 stage.cut.coeffs = makePeak (stage.cutTerms, -static_cast<double> (reductionDb));
                 cut.reloadCoeffs();
             }
