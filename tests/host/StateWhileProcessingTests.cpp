@@ -1,0 +1,139 @@
+// Hosts save the plug-in's state whenever the project is saved, auto-saved or
+// an undo point is taken, and restore it on undo or preset changes, all while
+// the audio keeps running: here on every single block.
+#include "tests/host/AnyHost.h"
+
+namespace host
+{
+namespace
+{
+using AnyHost = HostedTarwen;
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return state;
+}
+
+void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+struct AmountParameters
+{
+    juce::AudioProcessorParameter& warmth;
+    juce::AudioProcessorParameter& presence;
+
+    explicit AmountParameters (juce::AudioPluginInstance& instance)
+        : warmth (*findParameter (instance, "WARMTH")), presence (*findParameter (instance, "PRESENCE"))
+    {
+    }
+
+    void set (int warmthAmount, int presenceAmount)
+    {
+        setAmount (warmth, warmthAmount);
+        setAmount (presence, presenceAmount);
+    }
+
+    testing::AssertionResult are (int warmthAmount, int presenceAmount) const
+    {
+        const float w = warmth.getValue() * 100.0f, p = presence.getValue() * 100.0f;
+        if (juce::roundToInt (w) == warmthAmount && juce::roundToInt (p) == presenceAmount)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "warmth " << w << " and presence " << p << " instead of "
+                                           << warmthAmount << " and " << presenceAmount;
+    }
+};
+
+// Automation that moves both amounts every fourth block.
+int automatedWarmth (int block) { return (block / 4 * 7) % 101; }
+int automatedPresence (int block) { return (block / 4 * 13) % 101; }
+
+// Runs the signal in blocks, moving the amounts as automation does every few
+// blocks; before each block, when asked, the host saves the state and restores it.
+juce::AudioBuffer<float> automatedRun (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& signal,
+                                       bool saveAndRestoreEveryBlock)
+{
+    AmountParameters amounts (plugin);
+    juce::AudioBuffer<float> output (signal);
+    juce::MidiBuffer midi;
+
+    prepare (plugin, sampleRate, blockSize);
+    for (int start = 0, block = 0; start < output.getNumSamples(); start += blockSize, ++block)
+    {
+        amounts.set (automatedWarmth (block), automatedPresence (block));
+        if (saveAndRestoreEveryBlock)
+            restore (plugin, stateOf (plugin));
+
+        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), output.getNumChannels(), start,
+                                       juce::jmin (blockSize, output.getNumSamples() - start));
+        plugin.processBlock (part, midi);
+    }
+    plugin.releaseResources();
+    return output;
+}
+
+TEST_F (AnyHost, SavingAndRestoringTheStateOnEveryBlockLeavesTheSoundUnchanged)
+{
+    const auto signal = whiteNoise (2, static_cast<int> (2 * sampleRate), 1.5f, 55);
+    const auto expected = automatedRun (*plugin, signal, false);
+    ASSERT_TRUE (finiteWithinCeiling (expected));
+
+    const auto output = automatedRun (*plugin, signal, true);
+    EXPECT_TRUE (finiteWithinCeiling (output));
+    EXPECT_EQ (countDifferences (output, expected), 0);
+    // The last automated values survived all the restores.
+    const int lastBlock = (signal.getNumSamples() - 1) / blockSize;
+    EXPECT_TRUE (AmountParameters (*plugin).are (automatedWarmth (lastBlock), automatedPresence (lastBlock)));
+}
+
+// On every block: the user turns the knobs, the host saves the state (checked
+// by restoring it into a second instance) and then restores a preset.
+TEST_F (AnyHost, StatesSavedAndRestoredOnEveryBlockKeepTheirParameters)
+{
+    auto mirror = createTarwen();
+    auto preset = createTarwen();
+    ASSERT_NE (mirror, nullptr);
+    ASSERT_NE (preset, nullptr);
+    AmountParameters own (*plugin), mirrored (*mirror), presetAmounts (*preset);
+
+    const auto signal = whiteNoise (2, static_cast<int> (2 * sampleRate), 1.5f, 56);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (57);
+    OutputWatch watch;
+    int presetWarmth = 0, presetPresence = 0;
+
+    prepare (*plugin, sampleRate, blockSize);
+    for (int start = 0; start + blockSize <= signal.getNumSamples(); start += blockSize)
+    {
+        const int turnedWarmth = random.nextInt (101), turnedPresence = random.nextInt (101);
+        own.set (turnedWarmth, turnedPresence);
+        restore (*mirror, stateOf (*plugin));
+        ASSERT_TRUE (mirrored.are (turnedWarmth, turnedPresence)) << "saved at sample " << start;
+
+        presetWarmth = random.nextInt (101);
+        presetPresence = random.nextInt (101);
+        presetAmounts.set (presetWarmth, presetPresence);
+        restore (*plugin, stateOf (*preset));
+        ASSERT_TRUE (own.are (presetWarmth, presetPresence)) << "restored at sample " << start;
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, signal, ch, start, blockSize);
+        plugin->processBlock (block, midi);
+        watch.look (block, "the block at sample " + juce::String (start));
+    }
+    plugin->releaseResources();
+    EXPECT_TRUE (watch.finiteWithinCeiling());
+
+    // The processor itself took the last restored amounts: it sounds as an
+    // instance set to them does.
+    auto expected = createTarwen();
+    ASSERT_NE (expected, nullptr);
+    AmountParameters (*expected).set (presetWarmth, presetPresence);
+    EXPECT_EQ (countDifferences (render (*plugin, signal), render (*expected, signal)), 0);
+}
+} // namespace
+} // namespace host
