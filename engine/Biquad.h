@@ -122,9 +122,9 @@ private:
     }
 
     // |z| < 1e-15 becomes 0, as in Biquad::process. A quick test on the high
-    // words of the four states (true for every tiny state and for a sliver just
-    // above) guards the exact flush behind a rarely taken, predicted branch,
-    // which keeps the test off the chain from one sample's state to the next.
+    // words of the four states, which passes every state more than a sliver
+    // above 1e-15, guards the exact flush behind a rarely taken, predicted
+    // branch; that keeps the test off the chain from one sample's state to the next.
     void flushTinyStates() noexcept
     {
         constexpr int highWordOf1em15 = 0x3cd203af;
