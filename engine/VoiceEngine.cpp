@@ -2,6 +2,7 @@
 #include "engine/EngineMath.h"
 
 #include <initializer_list>
+#include <limits>
 
 using namespace engine_math;
 
@@ -144,8 +145,7 @@ void silenceNonFiniteSamples (float* const* channels, int numChannels, int start
 {
     for (int ch = 0; ch < numChannels; ++ch)
         for (float* sample = channels[ch] + start; sample != channels[ch] + start + count; ++sample)
-            if (! std::isfinite (*sample))
-                *sample = 0.0f;
+            *sample = std::abs (*sample) <= std::numeric_limits<float>::max() ? *sample : 0.0f;
 }
 } // namespace
 

@@ -163,4 +163,37 @@ TEST (NanAmounts, CountAsZero)
     EXPECT_EQ (engine.warmth.current, 0.0f);
     EXPECT_TRUE (finiteWithinCeiling (block));
 }
+// A host may hand a mono block between stereo ones: channel 1's filter states
+// must wait untouched for the next stereo block.
+TEST (LayoutSwitch, MonoBlockLeavesTheSecondChannelsStatesAlone)
+{
+    auto engine = preparedEngine (48000.0, amounts (100, 100, 100, 100), true);
+    auto stereo = blockOf (mix (sine (48000.0, 300.0, 0.4f), whiteNoise (0.2f, 8)), 2, 2048);
+    engine.process (stereo.channels(), 2, 2048);
+
+    const auto sections = [&engine] {
+        return std::vector<const Biquad*> { &engine.highPass, &engine.nrLowSplit1, &engine.nrLowSplit2, &engine.nrHighSplit1,
+                                            &engine.nrHighSplit2, &engine.nrLowShelf, &engine.nrHighShelf, &engine.warmthShelf,
+                                            &engine.mudDetector, &engine.mudCut, &engine.satLowPass1, &engine.satLowPass2,
+                                            &engine.satDcBlock, &engine.satToneLowPass, &engine.presencePeak,
+                                            &engine.presenceShelf, &engine.presenceLowCut, &engine.essDetector,
+                                            &engine.essReference, &engine.essCut, &engine.harshDetector,
+                                            &engine.harshReference, &engine.harshCut };
+    };
+    std::vector<std::pair<double, double>> secondChannel;
+    for (const auto* section : sections())
+        secondChannel.emplace_back (section->z1[1], section->z2[1]);
+
+    auto mono = blockOf (whiteNoise (0.5f, 9), 1, 1000);
+    engine.process (mono.channels(), 1, 1000);
+
+    size_t index = 0;
+    for (const auto* section : sections())
+    {
+        EXPECT_EQ (section->z1[1], secondChannel[index].first) << "section " << index;
+        EXPECT_EQ (section->z2[1], secondChannel[index].second) << "section " << index;
+        ++index;
+    }
+    EXPECT_NE (engine.highPass.z1[0], 0.0);
+}
 } // namespace
