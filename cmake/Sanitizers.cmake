@@ -25,4 +25,9 @@ endif()
 
 # A finding must fail the test, not scroll past in its output.
 add_compile_options(${tarwenSanitizerFlags} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+if(TARWEN_SANITIZER STREQUAL "fuzzer")
+    # Reported and then judged by the suppressions that the fuzz test names:
+    # the framework's number parser overflows an int on absurd exponents.
+    add_compile_options(-fsanitize-recover=signed-integer-overflow)
+endif()
 add_link_options(${tarwenSanitizerFlags})

@@ -9,6 +9,8 @@ packages=(
     python3-fonttools fonts-noto-cjk fonts-jetbrains-mono
     xvfb xauth openbox
     espeak-ng locales
+    # The state fuzzer: clang with libFuzzer.
+    clang libclang-rt-14-dev
     # The Windows module: cross compiler, its zlib, what builds the image
     # libraries from source, and wine to load the module in tests.
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nasm wine wine64
