@@ -9,7 +9,7 @@ namespace host
 {
 namespace
 {
-// Loud noise as one endless stream: the same samples in the same order
+// Loud noise (twice full scale) as one endless stream: the same samples in the same order
 // whatever block sizes it is read in.
 class NoiseStream
 {

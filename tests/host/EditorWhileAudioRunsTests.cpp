@@ -24,6 +24,9 @@ public:
     {
     }
 
+    // Leaving a test early must not leave the thread running on a plug-in that goes away.
+    ~HostAudioThread() override { stopThread (5000); }
+
     int blocksProcessed() const { return processed.load(); }
 
     // Read only once the thread has stopped.
