@@ -56,4 +56,43 @@ testing::AssertionResult OutputWatch::finiteWithinCeiling() const
     return testing::AssertionFailure() << badBlocks << " of " << blockCount << " blocks out of bounds; the first: "
                                        << firstBadBlock;
 }
+
+HostAudioThread::HostAudioThread (juce::AudioPluginInstance& instance, juce::AudioBuffer<float> loop)
+    : juce::Thread ("host audio"), plugin (instance), signal (std::move (loop))
+{
+    startThread();
+}
+
+HostAudioThread::~HostAudioThread()
+{
+    stop();
+}
+
+bool HostAudioThread::stop()
+{
+    return stopThread (5000);
+}
+
+void HostAudioThread::run()
+{
+    juce::AudioBuffer<float> block (signal.getNumChannels(), blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; ! threadShouldExit(); start = (start + blockSize) % (signal.getNumSamples() - blockSize))
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, signal, ch, start, blockSize);
+        plugin.processBlock (block, midi);
+        outputWatch.look (block, "block " + juce::String (processed.load()));
+        ++processed;
+        // Leaves the machine to the message thread now and then.
+        sleep (1);
+    }
+}
+
+bool runMessagesUntil (const std::function<bool()>& condition)
+{
+    for (int waited = 0; waited < 5000 && ! condition(); waited += 5)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return condition();
+}
 } // namespace host

@@ -5,6 +5,8 @@
 
 #include "tests/host/HostedTarwen.h"
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace host
@@ -42,4 +44,35 @@ private:
     float largestMagnitude = 0.0f;
     juce::String firstBadBlock;
 };
+
+// The host's audio thread, started at construction: loud noise through the
+// prepared plug-in, block after block, about ten times faster than real time,
+// every returned block watched.
+class HostAudioThread : private juce::Thread
+{
+public:
+    HostAudioThread (juce::AudioPluginInstance& instance, juce::AudioBuffer<float> loop);
+
+    // Leaving a test early must not leave the thread running on a plug-in that goes away.
+    ~HostAudioThread() override;
+
+    int blocksProcessed() const { return processed.load(); }
+
+    // Asks the thread to end; false when it did not within five seconds (it hangs).
+    bool stop();
+
+    // Read only once the thread has stopped.
+    const OutputWatch& watch() const { return outputWatch; }
+
+private:
+    void run() override;
+
+    juce::AudioPluginInstance& plugin;
+    const juce::AudioBuffer<float> signal;
+    OutputWatch outputWatch;
+    std::atomic<int> processed { 0 };
+};
+
+// Handles the message thread's events until the condition holds, for at most five seconds.
+bool runMessagesUntil (const std::function<bool()>& condition);
 } // namespace host

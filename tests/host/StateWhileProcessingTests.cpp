@@ -89,37 +89,72 @@ TEST_F (AnyHost, SavingAndRestoringTheStateOnEveryBlockLeavesTheSoundUnchanged)
     EXPECT_TRUE (AmountParameters (*plugin).are (automatedWarmth (lastBlock), automatedPresence (lastBlock)));
 }
 
-// On every block: the user turns the knobs, the host saves the state (checked
-// by restoring it into a second instance) and then restores a preset.
+// What a host and its user do between two blocks: the user turns the knobs,
+// the host saves the state (checked by restoring it into a second instance)
+// and then restores a preset.
+class SaveAndRestoreRound
+{
+public:
+    explicit SaveAndRestoreRound (juce::AudioPluginInstance& instance)
+        : plugin (instance), mirror (createTarwen()), preset (createTarwen())
+    {
+    }
+
+    bool ready() const { return mirror != nullptr && preset != nullptr; }
+
+    testing::AssertionResult run()
+    {
+        const int turnedWarmth = random.nextInt (101), turnedPresence = random.nextInt (101);
+        AmountParameters (plugin).set (turnedWarmth, turnedPresence);
+        restore (*mirror, stateOf (plugin));
+        if (auto saved = AmountParameters (*mirror).are (turnedWarmth, turnedPresence); ! saved)
+            return saved << " in the saved state";
+
+        presetWarmth = random.nextInt (101);
+        presetPresence = random.nextInt (101);
+        AmountParameters (*preset).set (presetWarmth, presetPresence);
+        restore (plugin, stateOf (*preset));
+        if (auto restored = AmountParameters (plugin).are (presetWarmth, presetPresence); ! restored)
+            return restored << " after restoring";
+        return testing::AssertionSuccess();
+    }
+
+    // Whether the processor itself took the last restored amounts: it then
+    // sounds as an instance set to them does.
+    testing::AssertionResult soundsAsTheLastPreset (const juce::AudioBuffer<float>& signal)
+    {
+        auto expected = createTarwen();
+        if (expected == nullptr)
+            return testing::AssertionFailure() << "no instance to compare with";
+        AmountParameters (*expected).set (presetWarmth, presetPresence);
+        const int differences = countDifferences (render (plugin, signal), render (*expected, signal));
+        if (differences == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << differences << " samples differ from an instance at warmth "
+                                           << presetWarmth << " and presence " << presetPresence;
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioPluginInstance> mirror, preset;
+    juce::Random random { 57 };
+    int presetWarmth = 0, presetPresence = 0;
+};
+
 TEST_F (AnyHost, StatesSavedAndRestoredOnEveryBlockKeepTheirParameters)
 {
-    auto mirror = createTarwen();
-    auto preset = createTarwen();
-    ASSERT_NE (mirror, nullptr);
-    ASSERT_NE (preset, nullptr);
-    AmountParameters own (*plugin), mirrored (*mirror), presetAmounts (*preset);
+    SaveAndRestoreRound round (*plugin);
+    ASSERT_TRUE (round.ready());
 
     const auto signal = whiteNoise (2, static_cast<int> (2 * sampleRate), 1.5f, 56);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (57);
     OutputWatch watch;
-    int presetWarmth = 0, presetPresence = 0;
 
     prepare (*plugin, sampleRate, blockSize);
     for (int start = 0; start + blockSize <= signal.getNumSamples(); start += blockSize)
     {
-        const int turnedWarmth = random.nextInt (101), turnedPresence = random.nextInt (101);
-        own.set (turnedWarmth, turnedPresence);
-        restore (*mirror, stateOf (*plugin));
-        ASSERT_TRUE (mirrored.are (turnedWarmth, turnedPresence)) << "saved at sample " << start;
-
-        presetWarmth = random.nextInt (101);
-        presetPresence = random.nextInt (101);
-        presetAmounts.set (presetWarmth, presetPresence);
-        restore (*plugin, stateOf (*preset));
-        ASSERT_TRUE (own.are (presetWarmth, presetPresence)) << "restored at sample " << start;
-
+        ASSERT_TRUE (round.run()) << "before the block at sample " << start;
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, signal, ch, start, blockSize);
         plugin->processBlock (block, midi);
@@ -127,13 +162,26 @@ TEST_F (AnyHost, StatesSavedAndRestoredOnEveryBlockKeepTheirParameters)
     }
     plugin->releaseResources();
     EXPECT_TRUE (watch.finiteWithinCeiling());
+    EXPECT_TRUE (round.soundsAsTheLastPreset (signal));
+}
 
-    // The processor itself took the last restored amounts: it sounds as an
-    // instance set to them does.
-    auto expected = createTarwen();
-    ASSERT_NE (expected, nullptr);
-    AmountParameters (*expected).set (presetWarmth, presetPresence);
-    EXPECT_EQ (countDifferences (render (*plugin, signal), render (*expected, signal)), 0);
+// The same from the message thread while the host's audio thread runs, as in a real host.
+TEST_F (AnyHost, StatesSavedAndRestoredWhileAudioRunsKeepTheirParameters)
+{
+    SaveAndRestoreRound round (*plugin);
+    ASSERT_TRUE (round.ready());
+
+    prepare (*plugin, sampleRate, blockSize);
+    HostAudioThread audio (*plugin, whiteNoise (2, static_cast<int> (sampleRate), 1.5f, 58));
+    for (int rounds = 0; rounds < 200; ++rounds)
+    {
+        ASSERT_TRUE (round.run()) << "round " << rounds;
+        const int blocks = audio.blocksProcessed();
+        ASSERT_TRUE (runMessagesUntil ([&] { return audio.blocksProcessed() > blocks; })) << "the audio stopped";
+    }
+    EXPECT_TRUE (audio.stop());
+    EXPECT_TRUE (audio.watch().finiteWithinCeiling());
+    EXPECT_TRUE (round.soundsAsTheLastPreset (whiteNoise (2, static_cast<int> (sampleRate), 0.7f, 59)));
 }
 } // namespace
 } // namespace host
