@@ -28,15 +28,16 @@ if ((${#missing[@]})); then
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The Windows module's image libraries are built from Debian's source packages.
+# The Windows module's image libraries are built from Debian's source packages,
+# fetched from the same archive the machine installs from (its security suite
+# carries no sources).
 if ! grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    sudo_if_needed tee /etc/apt/sources.list.d/tarwen-deb-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    {
+        { grep -hsE '^deb[[:space:]]' /etc/apt/sources.list || true; } | { grep -v -- '-security' || true; } | sed 's/^deb /deb-src /'
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /Types:[ \t]*deb([ \t]|\n|$)/ && !/-security/ { sub (/Types:[ \t]*deb/, "Types: deb-src"); print }' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null
+    } | sudo_if_needed tee /etc/apt/sources.list.d/tarwen-deb-src.sources >/dev/null
 fi
 apt-cache showsrc libpng1.6 >/dev/null 2>&1 || sudo_if_needed apt-get update -q
 
