@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P (
         RestoreCase { "NotXml", "warmth=61", 20, 30 },
         RestoreCase { "UnclosedXml", R"(<TARWEN><PARAM id="warmth" value="61"/>)", 20, 30 },
         RestoreCase { "WithDeclaration", R"(<?xml version="1.0" encoding="UTF-8"?> <TARWEN><PARAM id="presence" value="5"/></TARWEN>)", 20, 5 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 class PluginStateInvalidChunks : public ::testing::Test
 {
@@ -179,6 +179,26 @@ TEST_F (PluginStateInvalidChunks, LengthPastTheEndStopsAtTheChunkEnd)
     processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
     EXPECT_EQ (parameterValue (processor, "warmth"), 90);
     EXPECT_EQ (parameterValue (processor, "presence"), 30);
+}
+
+// Damaged text that the framework's XML parser would read past the end of, or
+// never finish: such chunks are ignored, whatever else they hold.
+TEST_F (PluginStateInvalidChunks, TextTheParserCannotTakeIsIgnored)
+{
+    const std::string texts[] = {
+        std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61\"/>\xc3</TARWEN>"),
+        std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61\"/><?x ?>text</TARWEN>"),
+    };
+
+    for (const auto& damaged : texts)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (static_cast<int> (magic));
+        out.writeInt (static_cast<int> (damaged.size()));
+        out.write (damaged.data(), damaged.size());
+        out.writeByte (0);
+        expectUnchanged (out.getMemoryBlock(), static_cast<int> (out.getDataSize()));
+    }
 }
 
 TEST_F (PluginStateInvalidChunks, TruncatedChunksNeverReadPastTheirEnd)

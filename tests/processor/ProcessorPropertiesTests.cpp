@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P (Layouts,
                                              LayoutCase { "Quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
                                              LayoutCase { "FivePointOne", Set::create5point1(), Set::create5point1(), false },
                                              LayoutCase { "BothDisabled", Set::disabled(), Set::disabled(), false }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (TarwenProcessorEntry, CreatePluginFilterMakesANewProcessor)
 {
