@@ -86,16 +86,6 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin,
     return output;
 }
 
-juce::AudioBuffer<float> whiteNoise (int channels, int samples, float amplitude, juce::int64 seed)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> noise (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            noise.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-    return noise;
-}
-
 float peakMagnitude (const juce::AudioBuffer<float>& buffer)
 {
     float peak = 0.0f;

@@ -4,6 +4,8 @@
 // framework's hosting code, with helpers to drive it the way a host's audio
 // callback and automation do.
 
+#include "tests/support/HostedPluginState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -38,8 +40,7 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin,
                                  double rate = sampleRate,
                                  int maximumBlockSize = blockSize);
 
-// Uniform white noise in [-amplitude, amplitude), the same for the same seed.
-juce::AudioBuffer<float> whiteNoise (int channels, int samples, float amplitude, juce::int64 seed);
+using hosted::whiteNoise;
 
 // Largest magnitude over all samples, and whether every sample is finite.
 float peakMagnitude (const juce::AudioBuffer<float>& buffer);

@@ -9,18 +9,6 @@ namespace
 {
 using AnyHost = HostedTarwen;
 
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation (state);
-    return state;
-}
-
-void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
-{
-    instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-}
-
 struct AmountParameters
 {
     juce::AudioProcessorParameter& warmth;
@@ -65,7 +53,7 @@ juce::AudioBuffer<float> automatedRun (juce::AudioPluginInstance& plugin, const 
     {
         amounts.set (automatedWarmth (block), automatedPresence (block));
         if (saveAndRestoreEveryBlock)
-            restore (plugin, stateOf (plugin));
+            hosted::restoreState (plugin, hosted::savedState (plugin));
 
         juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), output.getNumChannels(), start,
                                        juce::jmin (blockSize, output.getNumSamples() - start));
@@ -106,14 +94,14 @@ public:
     {
         const int turnedWarmth = random.nextInt (101), turnedPresence = random.nextInt (101);
         AmountParameters (plugin).set (turnedWarmth, turnedPresence);
-        restore (*mirror, stateOf (plugin));
+        hosted::restoreState (*mirror, hosted::savedState (plugin));
         if (auto saved = AmountParameters (*mirror).are (turnedWarmth, turnedPresence); ! saved)
             return saved << " in the saved state";
 
         presetWarmth = random.nextInt (101);
         presetPresence = random.nextInt (101);
         AmountParameters (*preset).set (presetWarmth, presetPresence);
-        restore (plugin, stateOf (*preset));
+        hosted::restoreState (plugin, hosted::savedState (*preset));
         if (auto restored = AmountParameters (plugin).are (presetWarmth, presetPresence); ! restored)
             return restored << " after restoring";
         return testing::AssertionSuccess();

@@ -4,6 +4,7 @@
 // line each so that a run under wine reads like a test log.
 
 #include "CrossPlatformExchange.h"
+#include "tests/support/HostedPluginState.h"
 
 #include <functional>
 #include <memory>
@@ -26,8 +27,7 @@ struct Checks
     void expectEqual (const juce::String& actual, const juce::String& expected, const juce::String& what);
 };
 
-// Uniform white noise in [-amplitude, amplitude), the same for the same seed.
-juce::AudioBuffer<float> whiteNoise (int channels, int samples, float amplitude, juce::int64 seed);
+using hosted::whiteNoise;
 
 // Largest magnitude over all samples, or -1 when any sample is not finite.
 float peakMagnitude (const juce::AudioBuffer<float>&);

@@ -7,48 +7,7 @@ namespace windowshost
 {
 namespace
 {
-juce::MemoryBlock savedState (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation (state);
-    return state;
-}
-
-void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
-{
-    instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-}
-
-// The plug-in's own component state inside the chunk that the hosting code saves.
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostChunk)
-{
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), static_cast<int> (hostChunk.getSize())))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    return component;
-}
-
-// A chunk in the hosting code's own format that hands the plug-in this component state.
-juce::MemoryBlock hostChunkWithComponentState (const juce::MemoryBlock& component)
-{
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
-    return chunk;
-}
-
-// A processor chunk around any text: magic, length, the text, a zero byte.
-juce::MemoryBlock processorChunk (const juce::String& text, juce::uint32 magic = 0x21324356)
-{
-    juce::MemoryOutputStream chunk;
-    chunk.writeInt (static_cast<int> (magic));
-    chunk.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    chunk << text;
-    chunk.writeByte (0);
-    return chunk.getMemoryBlock();
-}
+using namespace hosted;
 
 juce::MemoryBlock randomBytes (int size)
 {
