@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P (
         RestoreCase { "OtherRoot", R"(<OTHER><PARAM id="warmth" value="61"/><PARAM id="presence" value="62"/></OTHER>)", 20, 30 },
         RestoreCase { "NotXml", "warmth=61", 20, 30 },
         RestoreCase { "UnclosedXml", R"(<TARWEN><PARAM id="warmth" value="61"/>)", 20, 30 },
+        RestoreCase { "WholeReferences", R"(<TARWEN note="a &amp; b &#65; &#x42;"><PARAM id="warmth" value="64"/></TARWEN>)", 64, 30 },
         RestoreCase { "WithDeclaration", R"(<?xml version="1.0" encoding="UTF-8"?> <TARWEN><PARAM id="presence" value="5"/></TARWEN>)", 20, 5 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
@@ -188,6 +189,8 @@ TEST_F (PluginStateInvalidChunks, TextTheParserCannotTakeIsIgnored)
     const std::string texts[] = {
         std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61\"/>\xc3</TARWEN>"),
         std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61\"/><?x ?>text</TARWEN>"),
+        std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61\"/>a&&#xq;b</TARWEN>"),
+        std::string ("<TARWEN><PARAM id=\"warmth\" value=\"61&amp\"/></TARWEN>"),
     };
 
     for (const auto& damaged : texts)
