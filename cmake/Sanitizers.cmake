@@ -31,3 +31,11 @@ if(TARWEN_SANITIZER STREQUAL "fuzzer")
     add_compile_options(-fsanitize-recover=signed-integer-overflow)
 endif()
 add_link_options(${tarwenSanitizerFlags})
+
+if(TARWEN_SANITIZER STREQUAL "address")
+    # The framework opens the X11 libraries with dlopen and closes them before
+    # the leak check, which then cannot tell their own allocations from ours:
+    # linking them keeps them loaded.
+    find_package(X11 REQUIRED)
+    link_libraries(X11::X11 X11::Xext X11::Xcursor X11::Xinerama X11::Xrandr X11::Xrender)
+endif()
