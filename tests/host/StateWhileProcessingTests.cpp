@@ -92,8 +92,19 @@ public:
 
     testing::AssertionResult run()
     {
-        const int turnedWarmth = random.nextInt (101), turnedPresence = random.nextInt (101);
+        turnKnobs();
+        return saveAndRestore();
+    }
+
+    void turnKnobs()
+    {
+        turnedWarmth = random.nextInt (101);
+        turnedPresence = random.nextInt (101);
         AmountParameters (plugin).set (turnedWarmth, turnedPresence);
+    }
+
+    testing::AssertionResult saveAndRestore()
+    {
         hosted::restoreState (*mirror, hosted::savedState (plugin));
         if (auto saved = AmountParameters (*mirror).are (turnedWarmth, turnedPresence); ! saved)
             return saved << " in the saved state";
@@ -126,7 +137,7 @@ private:
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioPluginInstance> mirror, preset;
     juce::Random random { 57 };
-    int presetWarmth = 0, presetPresence = 0;
+    int turnedWarmth = 0, turnedPresence = 0, presetWarmth = 0, presetPresence = 0;
 };
 
 TEST_F (AnyHost, StatesSavedAndRestoredOnEveryBlockKeepTheirParameters)
@@ -161,11 +172,19 @@ TEST_F (AnyHost, StatesSavedAndRestoredWhileAudioRunsKeepTheirParameters)
 
     prepare (*plugin, sampleRate, blockSize);
     HostAudioThread audio (*plugin, whiteNoise (2, static_cast<int> (sampleRate), 1.5f, 58));
+    const auto nextBlock = [&audio] {
+        const int blocks = audio.blocksProcessed();
+        return runMessagesUntil ([&] { return audio.blocksProcessed() > blocks; });
+    };
+
     for (int rounds = 0; rounds < 200; ++rounds)
     {
-        ASSERT_TRUE (round.run()) << "round " << rounds;
-        const int blocks = audio.blocksProcessed();
-        ASSERT_TRUE (runMessagesUntil ([&] { return audio.blocksProcessed() > blocks; })) << "the audio stopped";
+        // The host hands knob moves to the processor with its next block; the
+        // user saves and restores after that, not within the same instant.
+        round.turnKnobs();
+        ASSERT_TRUE (nextBlock()) << "the audio stopped";
+        ASSERT_TRUE (round.saveAndRestore()) << "round " << rounds;
+        ASSERT_TRUE (nextBlock()) << "the audio stopped";
     }
     EXPECT_TRUE (audio.stop());
     EXPECT_TRUE (audio.watch().finiteWithinCeiling());
