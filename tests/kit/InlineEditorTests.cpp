@@ -27,6 +27,14 @@ protected:
         host.content().addAndMakeVisible (other);
     }
 
+    // A field still open is deleted through the message loop: let that run
+    // before the window goes, so nothing is left pending at exit.
+    void TearDown() override
+    {
+        knob.reset();
+        kittest::deliverPostedMessages();
+    }
+
     juce::TextEditor* field() const
     {
         for (auto* child : host.content().getChildren())

@@ -113,13 +113,25 @@ OnScreenHost::OnScreenHost (int width, int height)
     root.addToDesktop (0);
     root.setVisible (true);
     root.toFront (true);
-    runUntil ([this] { return hasFocus(); });
+
+    // The window manager's focus changes reach the window as events that can
+    // trail the first report of focus, and one arriving later would take the
+    // focus from whatever a test opens: wait until the focus has stayed a while.
+    auto focusedSince = juce::Time::getMillisecondCounter();
+    runUntil ([this, &focusedSince] {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (! hasFocus())
+            focusedSince = now;
+        return now - focusedSince >= 200;
+    }, 3000);
     eventTime = juce::Time::currentTimeMillis();
 }
 
 OnScreenHost::~OnScreenHost()
 {
     root.removeFromDesktop();
+    // The focus moving on is delivered now, not into the next window's test.
+    dispatchPendingMessages();
 }
 
 bool OnScreenHost::hasFocus() const
