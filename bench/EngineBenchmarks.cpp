@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -54,9 +55,10 @@ void runBlocks (benchmark::State& state, Process&& process)
     state.counters[realtimeCounter] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void plainChain (benchmark::State& state, int sectionsPerChannel)
+template <typename Chain>
+void sectionChain (benchmark::State& state, int sectionsPerChannel)
 {
-    PlainChain chain (sectionsPerChannel);
+    Chain chain (sectionsPerChannel);
     runBlocks (state, [&chain] (float* const* channels) { chain.process (channels, numChannels, blockSize); });
 }
 
@@ -77,11 +79,26 @@ void engine (benchmark::State& state, VoiceEngine::KnobValues knobs, bool noiseS
 
 // Sections per channel: high-pass, warmth 7, presence 3, de-esser 3 = 14;
 // with every stage on also the noise reduction's 6 and the harshness tamer's 3 = 23.
-// Each floor runs before its engine case, so the reporter can set them side by side.
+// Each floor runs first in its group, so the reporter can set the others beside it.
 void registerEngineBenchmarks()
 {
-    benchmark::RegisterBenchmark ("ProductSetting/plain_chain_14", plainChain, 14);
-    benchmark::RegisterBenchmark ("ProductSetting/engine", engine, VoiceEngine::KnobValues { 40.0f, 40.0f, 0.0f, 0.0f }, false);
-    benchmark::RegisterBenchmark ("AllStages/plain_chain_23", plainChain, 23);
-    benchmark::RegisterBenchmark ("AllStages/engine", engine, VoiceEngine::KnobValues { 40.0f, 40.0f, 50.0f, 30.0f }, true);
+    const struct
+    {
+        const char* group;
+        int sections;
+        VoiceEngine::KnobValues knobs;
+        bool noiseStageEnabled;
+    } settings[] = {
+        { "ProductSetting", 14, { 40.0f, 40.0f, 0.0f, 0.0f }, false },
+        { "AllStages", 23, { 40.0f, 40.0f, 50.0f, 30.0f }, true },
+    };
+
+    for (const auto& s : settings)
+    {
+        const std::string group = s.group;
+        const std::string sections = std::to_string (s.sections);
+        benchmark::RegisterBenchmark ((group + "/plain_chain_" + sections).c_str(), sectionChain<PlainChain>, s.sections);
+        benchmark::RegisterBenchmark ((group + "/stereo_sections_" + sections).c_str(), sectionChain<StereoSectionChain>, s.sections);
+        benchmark::RegisterBenchmark ((group + "/engine").c_str(), engine, s.knobs, s.noiseStageEnabled);
+    }
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/Biquad.h"
+
 #include <vector>
+
+// Coefficients of section `index` of a chain of `count`: gentle, stable peaking
+// sections spread over the voice band, so the signal neither dies nor blows up.
+BiquadCoeffs chainSectionCoeffs (int index, int count) noexcept;
 
 // The yardstick for the engine's speed: a chain of second-order sections in
 // transposed direct form II, state in double, float between sections (as the
@@ -37,4 +43,19 @@ private:
 
     int numSections;
     std::vector<Section> sections; // channel 0's sections, then channel 1's
+};
+
+// The same sections run the engine's way: both channels at once through each
+// section, one section after another over the whole block. Nothing else
+// happens, so this is the least time an engine built from these sections can
+// take for as many of them.
+class StereoSectionChain
+{
+public:
+    explicit StereoSectionChain (int sectionsPerChannel);
+
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+private:
+    std::vector<Biquad> sections;
 };

@@ -12,12 +12,19 @@ struct Targets
     double ratio;
 };
 // Where the engine should end up against its floor.
+constexpr const char* engineCase = "engine";
 constexpr Targets targets[] = { { "ProductSetting", 0.5 }, { "AllStages", 0.6 } };
 
 std::string groupOf (const benchmark::BenchmarkReporter::Run& run)
 {
     const auto& name = run.run_name.function_name;
     return name.substr (0, name.find ('/'));
+}
+
+std::string caseOf (const benchmark::BenchmarkReporter::Run& run)
+{
+    const auto& name = run.run_name.function_name;
+    return name.substr (name.find ('/') + 1);
 }
 
 double targetFor (const std::string& group)
@@ -50,18 +57,16 @@ void RatioReporter::ReportRuns (const std::vector<Run>& reports)
 
         const bool isFloor = run.run_name.function_name.find (floorMarker) != std::string::npos;
         auto& group = groups[{ groupOf (run), run.run_type == Run::RT_Aggregate ? run.aggregate_name : "" }];
-        const double time = run.GetAdjustedCPUTime();
+        const Timing timing { run.GetAdjustedCPUTime(), counterOr0 (run, realtimeCounter) };
         if (isFloor)
         {
-            group.floorTime = time;
-            group.floorRealtime = counterOr0 (run, realtimeCounter);
+            group.floor = timing;
             run.counters[ratioCounter] = benchmark::Counter (1.0);
         }
-        else if (group.floorTime > 0.0)
+        else if (group.floor.cpuTime > 0.0)
         {
-            group.engineTime = time;
-            group.engineRealtime = counterOr0 (run, realtimeCounter);
-            run.counters[ratioCounter] = benchmark::Counter (time / group.floorTime);
+            group.cases[caseOf (run)] = timing;
+            run.counters[ratioCounter] = benchmark::Counter (timing.cpuTime / group.floor.cpuTime);
         }
     }
     ConsoleReporter::ReportRuns (annotated);
@@ -70,17 +75,22 @@ void RatioReporter::ReportRuns (const std::vector<Run>& reports)
 void RatioReporter::Finalize()
 {
     auto& out = GetOutputStream();
-    out << "\nEngine CPU time as a fraction of its plain chain (x_realtime = audio seconds per CPU second):\n";
+    out << "\nCPU time as a fraction of the group's plain chain (x_realtime = audio seconds per CPU second):\n";
     for (const auto& [key, group] : groups)
     {
         const auto& [name, aggregate] = key;
-        if (group.floorTime <= 0.0 || group.engineTime <= 0.0)
+        if (group.floor.cpuTime <= 0.0)
             continue;
-        out << "  " << name << (aggregate.empty() ? "" : " (" + aggregate + ")") << ": " << group.engineTime / group.floorTime << " x plain chain"
-            << " (engine " << group.engineRealtime << "x real time, plain chain " << group.floorRealtime << "x)";
-        if (const double target = targetFor (name); target > 0.0)
-            out << ", target <= " << target;
-        out << '\n';
+        out << "  " << name << (aggregate.empty() ? "" : " (" + aggregate + ")") << ", plain chain "
+            << group.floor.realtime << "x real time:\n";
+        for (const auto& [caseName, timing] : group.cases)
+        {
+            out << "    " << caseName << ": " << timing.cpuTime / group.floor.cpuTime << " x plain chain, "
+                << timing.realtime << "x real time";
+            if (const double target = targetFor (name); target > 0.0 && caseName == engineCase)
+                out << ", target <= " << target;
+            out << '\n';
+        }
     }
     ConsoleReporter::Finalize();
 }

@@ -10,9 +10,9 @@
 inline constexpr const char* realtimeCounter = "x_realtime";
 inline constexpr const char* ratioCounter = "x_plain_chain";
 
-// Console output with one more column on every engine case: its CPU time as a
-// fraction of the plain chain registered before it in the same group (the
-// part of the name before the slash), and a summary of the groups at the end.
+// Console output with one more column on every case after a group's plain
+// chain (the group is the part of the name before the slash): its CPU time as
+// a fraction of that chain's, and a summary of the groups at the end.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,12 +22,16 @@ public:
     void Finalize() override;
 
 private:
+    struct Timing
+    {
+        double cpuTime = 0.0;
+        double realtime = 0.0;
+    };
+
     struct Group
     {
-        double floorTime = 0.0;
-        double engineTime = 0.0;
-        double floorRealtime = 0.0;
-        double engineRealtime = 0.0;
+        Timing floor;
+        std::map<std::string, Timing> cases; // by the name after the slash
     };
 
     std::map<std::pair<std::string, std::string>, Group> groups; // by group, then aggregate
