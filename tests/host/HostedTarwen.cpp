@@ -43,14 +43,6 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
-}
-
 void setAmount (juce::AudioProcessorParameter& parameter, int amount)
 {
     parameter.setValueNotifyingHost (static_cast<float> (amount) / 100.0f);

@@ -27,8 +27,7 @@ std::unique_ptr<juce::AudioPluginInstance> createTarwen();
 // The host parameter of that name, or nullptr.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-// One main input bus and one main output bus with these sets.
-juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+using hosted::busesLayout;
 
 // Moves an amount parameter (0..100) as host automation does.
 void setAmount (juce::AudioProcessorParameter& parameter, int amount);

@@ -68,28 +68,9 @@ TEST_F (HostedTarwen, AmountsAreWholeNumbersFrom0To100DefaultingTo40)
     }
 }
 
-struct LayoutCase
-{
-    const char* name;
-    Set input;
-    Set output;
-    bool accepted;
-};
-
 TEST_F (HostedTarwen, AcceptsMonoAndStereoWithTheSameSetInAndOut)
 {
-    const LayoutCase cases[] = {
-        { "mono to mono", Set::mono(), Set::mono(), true },
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "LCR to LCR", Set::createLCR(), Set::createLCR(), false },
-        { "quadraphonic to quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
-        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false },
-        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
-    };
-
-    for (const auto& layoutCase : cases)
+    for (const auto& layoutCase : hosted::offeredLayouts())
     {
         EXPECT_EQ (plugin->checkBusesLayoutSupported (busesLayout (layoutCase.input, layoutCase.output)),
                    layoutCase.accepted)

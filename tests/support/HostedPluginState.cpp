@@ -51,4 +51,27 @@ juce::AudioBuffer<float> whiteNoise (int channels, int samples, float amplitude,
             noise.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
     return noise;
 }
+
+juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+std::vector<LayoutCase> offeredLayouts()
+{
+    using Set = juce::AudioChannelSet;
+    return {
+        { "mono to mono", Set::mono(), Set::mono(), true },
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "LCR to LCR", Set::createLCR(), Set::createLCR(), false },
+        { "quadraphonic to quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
+        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false },
+        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
+    };
+}
 } // namespace hosted

@@ -4,6 +4,8 @@
 // Linux and the Windows host programs (no test framework needed).
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace hosted
 {
 juce::MemoryBlock savedState (juce::AudioPluginInstance& instance);
@@ -20,4 +22,19 @@ juce::MemoryBlock processorChunk (const juce::String& text, juce::uint32 magic =
 
 // Independent uniform noise per channel, reproducible from the seed.
 juce::AudioBuffer<float> whiteNoise (int channels, int samples, float amplitude, juce::int64 seed);
+
+// One main input bus and one main output bus with these sets.
+juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+
+// A layout a host may offer, and whether the plug-in takes it.
+struct LayoutCase
+{
+    const char* name;
+    juce::AudioChannelSet input;
+    juce::AudioChannelSet output;
+    bool accepted;
+};
+
+// Mono or stereo with the same set in and out is taken; nothing else is.
+std::vector<LayoutCase> offeredLayouts();
 } // namespace hosted

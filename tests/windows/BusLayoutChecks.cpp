@@ -6,14 +6,6 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
-juce::AudioProcessor::BusesLayout busesLayout (const Set& input, const Set& output)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
-    return layout;
-}
-
 // Noise through the plug-in in its current layout comes out finite and audible.
 bool processesFinite (juce::AudioPluginInstance& plugin, int channels)
 {
@@ -25,23 +17,7 @@ bool processesFinite (juce::AudioPluginInstance& plugin, int channels)
 
 void checkBusLayouts (Checks& checks, juce::AudioPluginInstance& plugin)
 {
-    struct LayoutCase
-    {
-        const char* name;
-        Set input;
-        Set output;
-        bool accepted;
-    };
-    const LayoutCase cases[] = {
-        { "mono to mono", Set::mono(), Set::mono(), true },
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "LCR to LCR", Set::createLCR(), Set::createLCR(), false },
-        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false },
-        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
-    };
-    for (const auto& layoutCase : cases)
+    for (const auto& layoutCase : hosted::offeredLayouts())
         checks.expect (plugin.checkBusesLayoutSupported (busesLayout (layoutCase.input, layoutCase.output)) == layoutCase.accepted,
                        juce::String (layoutCase.name) + (layoutCase.accepted ? " accepted" : " refused"));
 

@@ -27,6 +27,7 @@ struct Checks
     void expectEqual (const juce::String& actual, const juce::String& expected, const juce::String& what);
 };
 
+using hosted::busesLayout;
 using hosted::whiteNoise;
 
 // Largest magnitude over all samples, or -1 when any sample is not finite.
