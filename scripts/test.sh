@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite under a virtual display.
+# Builds everything and runs the whole test suite under a virtual display,
+# then feeds the saved-state loader arbitrary bytes for a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARWEN_BUILD_DIR:-$root/build}"
@@ -8,3 +9,4 @@ build="${TARWEN_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARWEN_BUILD_TESTS=ON -DTARWEN_WINDOWS_MODULE=ON
 cmake --build "$build" -j"$(nproc)"
 "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+"$root/scripts/fuzz-state.sh" 60
