@@ -11,8 +11,10 @@ struct Targets
     const char* group;
     double ratio;
 };
-// Where the engine should end up against its floor.
+// The case the targets are for.
 constexpr const char* engineCase = "engine";
+
+// Where the engine should end up against its floor.
 constexpr Targets targets[] = { { "ProductSetting", 0.5 }, { "AllStages", 0.6 } };
 
 std::string groupOf (const benchmark::BenchmarkReporter::Run& run)

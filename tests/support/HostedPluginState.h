@@ -1,7 +1,7 @@
 #pragma once
 
-// What a VST3 host does with a plug-in's state and test signals, shared by the
-// Linux and the Windows host programs (no test framework needed).
+// What a VST3 host does with a plug-in's state, bus layouts and test signals,
+// shared by the Linux and the Windows host programs (no test framework needed).
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
