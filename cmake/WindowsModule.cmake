@@ -2,8 +2,10 @@
 #
 # In the cross build (toolchain cmake/toolchains/mingw-w64-x86_64.cmake) this
 # links the image libraries and adds the Windows test host. In the Linux build,
-# TARWEN_WINDOWS_MODULE drives that cross build in <build>/windows and puts its
-# module into the Linux bundle as Contents/x86_64-win/TARWEN.vst3.
+# TARWEN_WINDOWS_MODULE drives that cross build in <build>/windows, whose
+# TARWEN.vst3 bundle is the one a Windows user installs. It stays apart from
+# the Linux bundle: Linux hosts walk every path ending in .vst3 and would try
+# to load the Windows module too.
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     # Debian's framework leaves libpng, libjpeg and zlib to the system; the
@@ -57,14 +59,5 @@ ExternalProject_Add(tarwen_windows
     BUILD_ALWAYS ON
     DEPENDS tarwen_windows_deps)
 
-set(windowsBundle "${windowsBuildDir}/TARWEN_artefacts/${CMAKE_BUILD_TYPE}/VST3/TARWEN.vst3")
+set(TARWEN_WINDOWS_BUNDLE "${windowsBuildDir}/TARWEN_artefacts/${CMAKE_BUILD_TYPE}/VST3/TARWEN.vst3")
 set(TARWEN_WINDOWS_TEST_HOST "${windowsBuildDir}/tests/windows/windows_host_check.exe")
-
-# One bundle for both systems: the Windows module goes beside the Linux one.
-add_custom_target(TARWEN_VST3_Windows ALL
-    COMMAND "${CMAKE_COMMAND}" -E copy_directory
-        "${windowsBundle}/Contents/x86_64-win"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:TARWEN_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/x86_64-win"
-    COMMENT "Windows module into TARWEN.vst3/Contents/x86_64-win"
-    VERBATIM)
-add_dependencies(TARWEN_VST3_Windows tarwen_windows TARWEN_VST3)

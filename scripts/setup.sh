@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config patch
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
     python3-fonttools fonts-noto-cjk fonts-jetbrains-mono
@@ -14,6 +14,9 @@ packages=(
     # The Windows module: cross compiler, its zlib, what builds the image
     # libraries from source, and wine to load the module in tests.
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nasm wine wine64
+    # A second VST3 host with hosting code of its own: its scanner checks the
+    # installed bundle, its headless session tool renders through the module.
+    ardour
 )
 
 sudo_if_needed() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
