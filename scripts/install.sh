@@ -9,7 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARWEN_BUILD_DIR:-$root/build}"
 destination="${1:-$HOME/.vst3}"
 
-module="$build/TARWEN_artefacts/Release/VST3/TARWEN.vst3/Contents/x86_64-linux"
+buildType="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+module="$build/TARWEN_artefacts/${buildType:-Release}/VST3/TARWEN.vst3/Contents/x86_64-linux"
 if [[ ! -f "$module/TARWEN.so" ]]; then
     echo "install: no built module in $module; run scripts/build.sh" >&2
     exit 1
