@@ -2,7 +2,7 @@
 // and a user sees it on the screen.
 #include "tests/host/HostedTarwen.h"
 #include "tests/host/ScreenGrab.h"
-#include "tests/host/SpokenVoice.h"
+#include "tests/support/SpokenVoice.h"
 
 #include <functional>
 
@@ -150,8 +150,8 @@ TEST_F (HostedEditor, ReopenedWindowShowsTheCurrentValues)
 // plug-in's published S-sound reduction reach 3 dB.
 TEST_F (HostedEditor, SSoundIndicatorLightsWhileSSoundsAreSoftened)
 {
-    const auto voice = speak ("Sister Suzie sells sea shells", outputDirectory().getChildFile ("sister-suzie-short.wav"),
-                              sampleRate, 0.25f);
+    const auto voice = spoken::speak ("Sister Suzie sells sea shells",
+                                      outputDirectory().getChildFile ("sister-suzie-short.wav"), sampleRate, 0.25f);
     ASSERT_GT (voice.getNumSamples(), 0) << "espeak-ng gave no voice";
 
     const auto mono = juce::AudioChannelSet::mono();

@@ -1,7 +1,7 @@
 // Sample rates from telephone quality to 384 kHz, mono and stereo: a loud
 // voice over a noise floor comes out finite, within the ceiling and still there.
 #include "tests/host/AnyHost.h"
-#include "tests/host/SpokenVoice.h"
+#include "tests/support/SpokenVoice.h"
 
 #include <cmath>
 
@@ -15,9 +15,9 @@ constexpr float noiseLevel = 0.05f;
 // The spoken sentence at the given rate on every channel, each channel with its own noise floor.
 juce::AudioBuffer<float> loudVoiceOverNoise (double rate, int channels)
 {
-    const auto voice = speak ("Sister Suzie sells sea shells by the sea shore",
-                              outputDirectory().getChildFile ("any-host-voice-" + juce::String (rate) + ".wav"),
-                              rate, voicePeak);
+    const auto voice = spoken::speak ("Sister Suzie sells sea shells by the sea shore",
+                                      outputDirectory().getChildFile ("any-host-voice-" + juce::String (rate) + ".wav"),
+                                      rate, voicePeak);
     auto signal = whiteNoise (channels, voice.getNumSamples(), noiseLevel, static_cast<juce::int64> (rate));
     for (int ch = 0; ch < channels; ++ch)
         signal.addFrom (ch, 0, voice, 0, 0, voice.getNumSamples());

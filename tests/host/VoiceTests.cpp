@@ -5,7 +5,7 @@
 // 60 dB quieter is therefore a faithful unsoftened reference, and the loud
 // output's S band falling short of it is the softening the host hears.
 #include "tests/host/HostedTarwen.h"
-#include "tests/host/SpokenVoice.h"
+#include "tests/support/SpokenVoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +99,7 @@ protected:
         if (HasFatalFailure())
             return;
 
-        voice = speak ("Sister Suzie sells sea shells, she says, so successfully since Sunday",
-                       outputDirectory().getChildFile ("sister-suzie.wav"), sampleRate, voicePeak);
+        voice = spoken::speak (spoken::sisterSuzie, outputDirectory().getChildFile ("sister-suzie.wav"), sampleRate, voicePeak);
         ASSERT_GT (voice.getNumSamples(), static_cast<int> (sampleRate)) << "espeak-ng gave no voice";
 
         // A microphone track: mono in, mono out.

@@ -1,10 +1,10 @@
-#include "tests/host/SpokenVoice.h"
+#include "tests/support/SpokenVoice.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
-namespace host
+namespace spoken
 {
 namespace
 {
@@ -58,4 +58,4 @@ juce::AudioBuffer<float> speak (const juce::String& text, const juce::File& wavF
         voice.applyGain (peak / magnitude);
     return voice;
 }
-} // namespace host
+} // namespace spoken
