@@ -1,6 +1,6 @@
 #include "tests/ardour/ArdourSessionTest.h"
 
-#include "tests/ardour/FloatWav.h"
+#include "tests/support/WavFiles.h"
 #include "tests/ardour/SessionFile.h"
 #include "tests/support/SpokenVoice.h"
 
@@ -151,7 +151,7 @@ ArdourSessionTest::Render ArdourSessionTest::render (std::optional<Amounts> amou
     if (files.size() != 1)
         ADD_FAILURE() << files.size() << " WAV files in " << exportFolder.getFullPathName() << "\n" << result.run.output;
     else
-        result.audio = readWav (files[0]);
+        result.audio = wavfiles::readWav (files[0]);
     EXPECT_EQ (result.audio.getNumSamples(), voice.getNumSamples()) << "export in " << exportFolder.getFullPathName();
     return result;
 }

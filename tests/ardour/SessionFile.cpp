@@ -1,6 +1,6 @@
 #include "tests/ardour/SessionFile.h"
 
-#include "tests/ardour/FloatWav.h"
+#include "tests/support/WavFiles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,7 +88,7 @@ juce::String layVoiceOnTrack (const juce::File& folder, const juce::String& name
 
     // Ardour keeps a session's audio files under the name of its folder.
     const auto audioFile = folder.getChildFile ("interchange/" + folder.getFileName() + "/audiofiles/" + voiceFileName);
-    if (! writeFloatWav (audioFile, voice, static_cast<double> (sampleRate)))
+    if (! wavfiles::writeFloatWav (audioFile, voice, static_cast<double> (sampleRate)))
         return "cannot write " + audioFile.getFullPathName();
 
     // New objects take ids from the session's counter, as Ardour's own do.

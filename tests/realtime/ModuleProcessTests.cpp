@@ -9,6 +9,7 @@
 #include "tests/realtime/AudioThreadGuard.h"
 #include "tests/realtime/DirectVst3Host.h"
 #include "tests/realtime/ProcessCall.h"
+#include "tests/realtime/SpeechLikeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -73,42 +74,16 @@ TEST_F (ModuleProcessPath, TheCountSeesAnAllocationInsideTheModule)
     EXPECT_GE (counted.frees, 1u);
 }
 
-// Speech-like input that visits the chain's paths: a gliding tone with hiss
-// bursts, an overload now and then, and pauses of true silence.
-class TestSignal
+// The test signal on every input channel.
+void fillInput (ProcessCall& call, SpeechLikeSignal& signal, int numChannels, int numSamples)
 {
-public:
-    explicit TestSignal (double rate) : sampleRate (rate) {}
-
-    void fill (ProcessCall& call, int numChannels, int numSamples)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto phrase = (position / static_cast<std::int64_t> (sampleRate / 10)) % 40;
-        const bool silent = phrase >= 36;
-        const bool hiss = phrase % 8 == 5;
-        const float level = phrase == 17 ? 1.6f : 0.3f;
-
-        for (int i = 0; i < numSamples; ++i, ++position)
-        {
-            const double t = static_cast<double> (position) / sampleRate;
-            const double tone = std::sin (2.0 * 3.141592653589793 * (140.0 + 40.0 * std::sin (t)) * t);
-            const float noise = nextNoise();
-            const float sample = silent ? 0.0f : level * (hiss ? noise : static_cast<float> (tone) + 0.01f * noise);
-            for (int channel = 0; channel < numChannels; ++channel)
-                call.input (channel)[i] = channel == 0 ? sample : 0.8f * sample;
-        }
+        const float sample = signal.next();
+        for (int channel = 0; channel < numChannels; ++channel)
+            call.input (channel)[i] = channel == 0 ? sample : SpeechLikeSignal::secondChannelGain * sample;
     }
-
-private:
-    float nextNoise() noexcept
-    {
-        noiseState = noiseState * 1664525u + 1013904223u;
-        return static_cast<float> (noiseState >> 8) / 8388608.0f - 1.0f;
-    }
-
-    double sampleRate;
-    std::int64_t position = 0;
-    std::uint32_t noiseState = 20240501u;
-};
+}
 
 bool outputEqualsInput (ProcessCall& call, int numChannels, int numSamples)
 {
@@ -152,7 +127,7 @@ TEST_P (ModuleProcessCalls, AllocateFreeAndLockNothingBeyondTheFrameworksOwnLock
     const auto bypass = instance.bypassParameterId();
 
     ProcessCall call (numChannels, maxBlockSize, sampleRate);
-    TestSignal signal (sampleRate);
+    SpeechLikeSignal signal (sampleRate);
     bool bypassed = false;
     int faultyCalls = 0;
     std::string firstFault;
@@ -177,7 +152,7 @@ TEST_P (ModuleProcessCalls, AllocateFreeAndLockNothingBeyondTheFrameworksOwnLock
 
         const bool flushOnly = block % flushEvery == flushEvery / 2;
         if (! flushOnly)
-            signal.fill (call, numChannels, blockSize);
+            fillInput (call, signal, numChannels, blockSize);
 
         const auto expectedLocks = (flushOnly ? 0 : callbackLocks) + 2 * treeParameterChangeLocks
                                    + (togglesBypass ? bypassChangeLocks : 0);

@@ -2,6 +2,7 @@
 // A dedicated thread stands in for the host's audio thread; the guard counts
 // forbidden calls only inside its windows on that thread.
 #include "tests/realtime/AudioThreadGuard.h"
+#include "tests/realtime/SpeechLikeSignal.h"
 
 #include "processor/TarwenProcessor.h"
 
@@ -111,24 +112,13 @@ constexpr int blockSize = 512;
 constexpr int minutes = 5;
 constexpr int numBlocks = static_cast<int> (minutes * 60 * sampleRate / blockSize);
 
-// Speech-like input that visits every path of the chain: pitched tone with
-// hiss bursts for the de-esser, overloads for the limiter, and pauses of
-// true silence where the filters decay towards denormals.
-void fillBlock (juce::AudioBuffer<float>& buffer, int blockIndex, juce::Random& random)
+void fillBlock (juce::AudioBuffer<float>& buffer, SpeechLikeSignal& signal)
 {
-    const int phrase = blockIndex % 200;
-    const bool silent = phrase >= 180;
-    const bool hiss = phrase % 25 >= 20;
-    const float level = (phrase % 50 == 7) ? 1.6f : 0.3f;
-
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        const double t = (static_cast<double> (blockIndex) * blockSize + i) / sampleRate;
-        const double tone = std::sin (2.0 * juce::MathConstants<double>::pi * (140.0 + 40.0 * std::sin (t)) * t);
-        const float noise = random.nextFloat() * 2.0f - 1.0f;
-        const float sample = silent ? 0.0f : level * (hiss ? noise : static_cast<float> (tone) + 0.01f * noise);
+        const float sample = signal.next();
         buffer.setSample (0, i, sample);
-        buffer.setSample (1, i, 0.8f * sample);
+        buffer.setSample (1, i, SpeechLikeSignal::secondChannelGain * sample);
     }
 }
 
@@ -149,6 +139,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFreesNorLocksWithAutomation
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    SpeechLikeSignal signal (sampleRate);
     juce::Random random (20240501);
     int blocksProcessed = 0;
     float lastWarmth = 0.0f;
@@ -158,7 +149,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorFreesNorLocksWithAutomation
     const auto counted = countedOnAudioThread ([&] {
         for (int block = 0; block < numBlocks; ++block)
         {
-            fillBlock (buffer, block, random);
+            fillBlock (buffer, signal);
             // Warmth sweeps up and down by one step per block; presence jumps anywhere.
             lastWarmth = static_cast<float> (std::abs (block % 200 - 100));
             lastPresence = static_cast<float> (random.nextInt (101));

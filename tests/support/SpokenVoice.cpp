@@ -1,6 +1,6 @@
 #include "tests/support/SpokenVoice.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tests/support/WavFiles.h"
 
 #include <cmath>
 
@@ -14,19 +14,6 @@ bool runEspeak (const juce::String& text, const juce::File& wavFile)
     if (! espeak.start (juce::StringArray { "espeak-ng", "-w", wavFile.getFullPathName(), text }))
         return false;
     return espeak.waitForProcessToFinish (60000) && espeak.getExitCode() == 0;
-}
-
-juce::AudioBuffer<float> readFirstChannel (const juce::File& wavFile, double& fileRate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (wavFile.createInputStream().release(), true));
-    if (reader == nullptr || reader->lengthInSamples <= 0)
-        return {};
-
-    juce::AudioBuffer<float> buffer (1, static_cast<int> (reader->lengthInSamples));
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, false);
-    fileRate = reader->sampleRate;
-    return buffer;
 }
 
 juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate)
@@ -46,9 +33,10 @@ juce::AudioBuffer<float> speak (const juce::String& text, const juce::File& wavF
         return {};
 
     double fileRate = 0.0;
-    auto voice = readFirstChannel (wavFile, fileRate);
-    if (voice.getNumSamples() == 0)
+    auto voice = wavfiles::readWav (wavFile, &fileRate);
+    if (voice.getNumChannels() == 0 || voice.getNumSamples() == 0)
         return {};
+    voice.setSize (1, voice.getNumSamples(), true);
 
     if (fileRate != sampleRate)
         voice = resample (voice, fileRate, sampleRate);

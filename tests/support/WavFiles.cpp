@@ -1,8 +1,8 @@
-#include "tests/ardour/FloatWav.h"
+#include "tests/support/WavFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-namespace ardour
+namespace wavfiles
 {
 bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
@@ -22,7 +22,7 @@ bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audi
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-juce::AudioBuffer<float> readWav (const juce::File& file)
+juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
@@ -31,6 +31,8 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
 
     juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    if (sampleRate != nullptr)
+        *sampleRate = reader->sampleRate;
     return audio;
 }
-} // namespace ardour
+} // namespace wavfiles
