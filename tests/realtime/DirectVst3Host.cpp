@@ -200,23 +200,24 @@ void Vst3Instance::release() noexcept
 
 Vst::ParamID Vst3Instance::parameterId (const std::u16string& title) const
 {
-    for (int32 i = 0; i < editController->getParameterCount(); ++i)
-    {
-        Vst::ParameterInfo info {};
-        if (editController->getParameterInfo (i, info) == kResultOk && std::u16string (reinterpret_cast<const char16_t*> (info.title)) == title)
-            return info.id;
-    }
-    throw std::runtime_error ("VST3 host: no parameter with the title asked for");
+    return firstParameterWhere ([&] (const Vst::ParameterInfo& info) {
+        return std::u16string (reinterpret_cast<const char16_t*> (info.title)) == title;
+    });
 }
 
 Vst::ParamID Vst3Instance::bypassParameterId() const
 {
+    return firstParameterWhere ([] (const Vst::ParameterInfo& info) { return (info.flags & Vst::ParameterInfo::kIsBypass) != 0; });
+}
+
+Vst::ParamID Vst3Instance::firstParameterWhere (const std::function<bool (const Vst::ParameterInfo&)>& matches) const
+{
     for (int32 i = 0; i < editController->getParameterCount(); ++i)
     {
         Vst::ParameterInfo info {};
-        if (editController->getParameterInfo (i, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
+        if (editController->getParameterInfo (i, info) == kResultOk && matches (info))
             return info.id;
     }
-    throw std::runtime_error ("VST3 host: no bypass parameter");
+    throw std::runtime_error ("VST3 host: the controller lists no such parameter");
 }
 } // namespace directhost

@@ -11,6 +11,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include <functional>
 #include <string>
 
 namespace directhost
@@ -61,6 +62,7 @@ public:
 
 private:
     void release() noexcept;
+    Steinberg::Vst::ParamID firstParameterWhere (const std::function<bool (const Steinberg::Vst::ParameterInfo&)>& matches) const;
 
     Steinberg::Vst::IComponent* componentPart = nullptr;
     Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
